@@ -1,0 +1,168 @@
+// Quillmere: sorted insertion into a binary search tree, shown after every step.
+//
+// Reads integers from standard input, inserts each into an unbalanced search
+// tree (equal values go left), then lists the values in ascending order and
+// draws the tree on its side: root at the left, larger values above.
+//
+//   build:  g++ -std=c++17 -O2 -o quillmere main.cpp
+//   run:    ./quillmere          (or: printf '50\n30\n70\n' | ./quillmere)
+
+#include <cstdlib>
+#include <iomanip>
+#include <iostream>
+#include <limits>
+#include <vector>
+
+// ---- Search tree -----------------------------------------------------------
+
+class Node {
+public:
+    int value;    // the key
+    Node* left;   // values less than or equal to value
+    Node* right;  // values strictly greater than value
+
+    Node(int i) : value(i), left(nullptr), right(nullptr) {}
+};
+
+class BinaryTree {
+private:
+    Node* head;       // root, null while the tree is empty
+    int currentSize;  // nodes inserted so far
+
+public:
+    BinaryTree() : head(nullptr), currentSize(0) {}
+
+    // The root, or null for an empty tree.
+    Node* getHead() { return head; }
+
+    // Hangs a new leaf holding i below start (null: the root); equal values go left.
+    void insert(int i, Node* start) {
+        if (start == nullptr) start = head;
+        if (start == nullptr) {
+            head = new Node(i);
+            currentSize++;
+            return;
+        }
+        for (;;) {
+            Node*& next = (start->value >= i) ? start->left : start->right;
+            if (next == nullptr) {
+                next = new Node(i);
+                currentSize++;
+                return;
+            }
+            start = next;
+        }
+    }
+
+    // Writes the values below start (null: the root) in ascending order, each followed by ", ".
+    void printTree(Node* start) {
+        if (start == nullptr) start = head;
+        if (start == nullptr) {
+            std::cout << "Empty tree" << std::endl;
+            return;
+        }
+        // In-order: left, node, right. The stack holds the nodes whose left
+        // subtree is being listed and whose own value is still to come.
+        std::vector<Node*> pending;
+        for (Node* node = start; node != nullptr || !pending.empty();) {
+            if (node != nullptr) {
+                pending.push_back(node);
+                node = node->left;
+                continue;
+            }
+            node = pending.back();
+            pending.pop_back();
+            std::cout << node->value << ", ";
+            node = node->right;
+        }
+    }
+
+    // Draws the subtree below start (null: the root) on its side, one node per line:
+    // right subtree above, left below, each level count columns further in.
+    void printTreeVedaz(int count, int space, char prefix, Node* start) {
+        if (start == nullptr) start = head;
+        if (start == nullptr) {
+            std::cout << "\nPrinting Tree (Vedaz): Empty tree" << std::endl;
+            return;
+        }
+        // Reverse in-order: right, node, left. Each frame is one call of the
+        // drawing, entered (header written, right spine descended) when pushed
+        // and finished (its own line, then its left subtree) when popped.
+        struct Frame {
+            Node* node;
+            int space;
+            char prefix;
+        };
+        std::vector<Frame> pending;
+        auto enter = [&](Node* node, int nodeSpace, char nodePrefix) {
+            for (;;) {
+                if (nodeSpace == 0)
+                    std::cout << "\nPrinting Tree (Vedaz) ****************" << std::endl;
+                pending.push_back({node, nodeSpace, nodePrefix});
+                if (node->right == nullptr) return;
+                node = node->right;
+                nodeSpace += count;
+                nodePrefix = '/';
+            }
+        };
+        enter(start, space, prefix);
+        while (!pending.empty()) {
+            Frame frame = pending.back();
+            pending.pop_back();
+            Node* node = frame.node;
+            std::cout << std::endl;
+            std::cout << std::setw(frame.space) << frame.prefix << node->value;
+            if (node->left != nullptr && node->right != nullptr)
+                std::cout << "<\n";
+            else if (node->left != nullptr)
+                std::cout << "`\n";
+            else if (node->right != nullptr)
+                std::cout << ".\n";
+            else
+                std::cout << ":\n";
+            if (node->left != nullptr) enter(node->left, frame.space + count, '\\');
+        }
+    }
+};
+
+// ---- Console dialogue ------------------------------------------------------
+
+// Standard input can deliver nothing more: end the process. A read error is
+// not an ordinary end of input, so it is reported as a failure.
+[[noreturn]] void endDialogue() {
+    std::cout.flush();
+    if (std::cin.bad()) {
+        std::cerr << "quillmere: error reading standard input" << std::endl;
+        std::exit(1);
+    }
+    std::exit(0);
+}
+
+// Reads one integer, insisting until one is typed; ends the process at end of input.
+int getIntegerInput() {
+    int num;
+    std::cin >> num;
+    while (std::cin.fail()) {
+        if (std::cin.eof() || std::cin.bad()) endDialogue();
+        std::cin.clear();
+        std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+        std::cout << "That's not an integer - please try again: ";
+        std::cin >> num;
+    }
+    return num;
+}
+
+#ifndef QUILLMERE_NO_MAIN
+int main() {
+    std::cout << "Quillmere (Solution)\n";
+    std::cout << "Enter any positive number to insert it (then hit return) " << std::endl;
+    BinaryTree bt;
+    for (;;) {
+        std::cout << "\nEnter an integer value: ";
+        int num = getIntegerInput();
+        bt.insert(num, nullptr);
+        bt.printTree(nullptr);
+        bt.printTreeVedaz(10, 0, '<', nullptr);
+    }
+}
+#endif

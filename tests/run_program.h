@@ -1,0 +1,158 @@
+// Runs the built program as a child process, the way a grader pipes input into it:
+// feeds its standard input, collects its standard output, and kills it when a time
+// limit passes so that a hang fails a test instead of blocking the suite.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#ifndef QUILLMERE_EXE
+#error "QUILLMERE_EXE must name the program under test"
+#endif
+
+struct ProgramRun {
+    std::string out;  // standard output, unless a sink took it
+    int status = -1;  // as waitpid reports it
+    bool timedOut = false;
+    rusage usage{};  // the child's, from wait4
+    double seconds = 0;
+
+    bool exitedWith(int code) const {
+        return !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == code;
+    }
+};
+
+struct RunOptions {
+    std::chrono::milliseconds limit{10000};
+    // Fills the next chunk of standard input; returns false when there is no more.
+    std::function<bool(std::string&)> input;
+    // Receives standard output; by default it is kept in ProgramRun::out.
+    std::function<void(std::string_view)> sink;
+    // Runs in the child just before exec, after the pipes are in place.
+    std::function<void()> inChild;
+    // Stop reading standard output after this many bytes and close the pipe.
+    size_t readAtMost = static_cast<size_t>(-1);
+};
+
+inline ProgramRun runProgram(RunOptions options) {
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    const auto deadline = started + options.limit;
+    auto msLeft = [&] {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+    };
+
+    // Writing to a child that has stopped reading must fail, not kill the test.
+    signal(SIGPIPE, SIG_IGN);
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGPIPE, SIG_DFL);
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        if (options.inChild) options.inChild();
+        execl(QUILLMERE_EXE, "quillmere", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    fcntl(in[1], F_SETFL, O_NONBLOCK);
+    fcntl(out[0], F_SETFL, O_NONBLOCK);
+
+    ProgramRun run;
+    std::string chunk;
+    size_t chunkDone = 0, outputRead = 0;
+    bool feeding = true;
+    auto nextChunk = [&] {
+        chunk.clear();
+        chunkDone = 0;
+        feeding = options.input && options.input(chunk);
+        if (!feeding && in[1] >= 0) {
+            close(in[1]);
+            in[1] = -1;
+        }
+    };
+    nextChunk();
+    std::string buffer(1 << 16, '\0');
+    while (out[0] >= 0) {
+        if (feeding && chunkDone == chunk.size()) {
+            nextChunk();
+            continue;
+        }
+        pollfd fds[2] = {{out[0], POLLIN, 0}, {feeding ? in[1] : -1, POLLOUT, 0}};
+        int ready = poll(fds, 2, msLeft());
+        if (ready == 0) {
+            run.timedOut = true;
+            break;
+        }
+        if (ready < 0 && errno != EINTR) break;
+        if (fds[1].revents & (POLLOUT | POLLERR | POLLHUP)) {
+            ssize_t n = write(in[1], chunk.data() + chunkDone, chunk.size() - chunkDone);
+            if (n > 0) chunkDone += n;
+            if (n < 0 && errno != EAGAIN) {  // the child stopped reading
+                feeding = false;
+                close(in[1]);
+                in[1] = -1;
+            }
+        }
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            ssize_t n = read(out[0], buffer.data(), buffer.size());
+            if (n > 0) {
+                size_t keep = std::min<size_t>(n, options.readAtMost - outputRead);
+                if (options.sink)
+                    options.sink(std::string_view(buffer.data(), keep));
+                else
+                    run.out.append(buffer.data(), keep);
+                outputRead += keep;
+            }
+            if (n == 0 || (n < 0 && errno != EAGAIN) || outputRead == options.readAtMost) {
+                close(out[0]);
+                out[0] = -1;
+            }
+        }
+    }
+    if (in[1] >= 0) close(in[1]);
+    if (out[0] >= 0) close(out[0]);
+
+    // Standard output is closed; the child should end by itself, within the limit.
+    if (run.timedOut) kill(pid, SIGKILL);
+    for (;;) {
+        pid_t done = wait4(pid, &run.status, run.timedOut ? 0 : WNOHANG, &run.usage);
+        if (done == pid || (done < 0 && errno != EINTR)) break;
+        if (done == 0 && msLeft() == 0) {
+            run.timedOut = true;
+            kill(pid, SIGKILL);
+        }
+        if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    run.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    return run;
+}
+
+// The common case: a whole session's input as one string.
+inline ProgramRun runProgram(const std::string& input,
+                             std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
+    RunOptions options;
+    options.limit = limit;
+    bool given = false;
+    options.input = [&](std::string& chunk) {
+        if (given) return false;
+        given = true;
+        chunk = input;
+        return true;
+    };
+    return runProgram(options);
+}
