@@ -7,10 +7,12 @@
 //   build:  g++ -std=c++17 -O2 -o quillmere main.cpp
 //   run:    ./quillmere          (or: printf '50\n30\n70\n' | ./quillmere)
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
-#include <iomanip>
 #include <iostream>
 #include <limits>
+#include <string>
 #include <vector>
 
 // ---- Search tree -----------------------------------------------------------
@@ -27,7 +29,26 @@ public:
 class BinaryTree {
 private:
     Node* head;       // root, null while the tree is empty
-    int currentSize;  // nodes inserted so far
+    int currentSize;  // nodes inserted so far, stopping at the largest int
+
+    void countInsertion() {
+        if (currentSize < std::numeric_limits<int>::max()) currentSize++;
+    }
+
+    // Appends value in decimal, as the stream writes it by default.
+    static void appendValue(std::string& text, int value) {
+        char digits[16];
+        char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        text.append(digits, end - digits);
+    }
+
+    // Hands text to standard output in pieces under 1 KiB, which the stream copies into its
+    // buffer; a larger piece would bypass the buffer in a system call of its own.
+    static void writeInPieces(const std::string& text) {
+        const size_t piece = 1000;
+        for (size_t done = 0; done < text.size(); done += piece)
+            std::cout.write(text.data() + done, std::min(piece, text.size() - done));
+    }
 
 public:
     BinaryTree() : head(nullptr), currentSize(0) {}
@@ -40,14 +61,14 @@ public:
         if (start == nullptr) start = head;
         if (start == nullptr) {
             head = new Node(i);
-            currentSize++;
+            countInsertion();
             return;
         }
         for (;;) {
             Node*& next = (start->value >= i) ? start->left : start->right;
             if (next == nullptr) {
                 next = new Node(i);
-                currentSize++;
+                countInsertion();
                 return;
             }
             start = next;
@@ -63,7 +84,10 @@ public:
         }
         // In-order: left, node, right. The stack holds the nodes whose left
         // subtree is being listed and whose own value is still to come.
-        std::vector<Node*> pending;
+        static std::vector<Node*> pending;  // kept between calls: grows once to the depth
+        static std::string listed;          // the whole line, handed to the stream at once
+        pending.clear();
+        listed.clear();
         for (Node* node = start; node != nullptr || !pending.empty();) {
             if (node != nullptr) {
                 pending.push_back(node);
@@ -72,9 +96,11 @@ public:
             }
             node = pending.back();
             pending.pop_back();
-            std::cout << node->value << ", ";
+            appendValue(listed, node->value);
+            listed += ", ";
             node = node->right;
         }
+        writeInPieces(listed);
     }
 
     // Draws the subtree below start (null: the root) on its side, one node per line:
@@ -93,7 +119,9 @@ public:
             int space;
             char prefix;
         };
-        std::vector<Frame> pending;
+        static std::vector<Frame> pending;  // kept between calls: grows once to the depth
+        static std::string line;            // likewise, to the widest line
+        pending.clear();
         auto enter = [&](Node* node, int nodeSpace, char nodePrefix) {
             for (;;) {
                 if (nodeSpace == 0)
@@ -111,15 +139,20 @@ public:
             pending.pop_back();
             Node* node = frame.node;
             std::cout << std::endl;
-            std::cout << std::setw(frame.space) << frame.prefix << node->value;
+            // The node's line: its prefix in a field of width space (space - 1 blanks, then
+            // the prefix), its value and the ending that tells which children it has.
+            line.assign(std::max(frame.space - 1, 0), ' ');
+            line += frame.prefix;
+            appendValue(line, node->value);
             if (node->left != nullptr && node->right != nullptr)
-                std::cout << "<\n";
+                line += "<\n";
             else if (node->left != nullptr)
-                std::cout << "`\n";
+                line += "`\n";
             else if (node->right != nullptr)
-                std::cout << ".\n";
+                line += ".\n";
             else
-                std::cout << ":\n";
+                line += ":\n";
+            writeInPieces(line);
             if (node->left != nullptr) enter(node->left, frame.space + count, '\\');
         }
     }
@@ -154,6 +187,9 @@ int getIntegerInput() {
 
 #ifndef QUILLMERE_NO_MAIN
 int main() {
+    // Only the C++ streams are used, so they need not keep in step with C stdio: unsynchronised,
+    // they buffer by themselves and write once per flush. The tie to cin stays as it was.
+    std::ios::sync_with_stdio(false);
     std::cout << "Quillmere (Solution)\n";
     std::cout << "Enter any positive number to insert it (then hit return) " << std::endl;
     BinaryTree bt;
