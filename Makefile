@@ -1,7 +1,7 @@
 # The everyday commands; CMake does the work.
 BUILD ?= build
 
-.PHONY: run test configure
+.PHONY: run test bench configure
 
 run: configure
 	cmake --build $(BUILD) --target quillmere
@@ -10,6 +10,10 @@ run: configure
 test: configure
 	cmake --build $(BUILD) --parallel
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error
+
+bench: configure
+	cmake --build $(BUILD) --target tree_bench
+	./$(BUILD)/bench/tree_bench
 
 configure:
 	cmake -S . -B $(BUILD)
