@@ -160,15 +160,21 @@ public:
 
 // ---- Console dialogue ------------------------------------------------------
 
-// Standard input can deliver nothing more: end the process. A read error is
-// not an ordinary end of input, so it is reported as a failure.
+// Standard input can deliver nothing more: end the process. The status is 0 only when
+// input simply ran out and everything was written; a read error, or output that could
+// not be written (a full disk, a closed descriptor), must not pass for success.
 [[noreturn]] void endDialogue() {
     std::cout.flush();
+    int status = 0;
     if (std::cin.bad()) {
         std::cerr << "quillmere: error reading standard input" << std::endl;
-        std::exit(1);
+        status = 1;
     }
-    std::exit(0);
+    if (!std::cout) {
+        std::cerr << "quillmere: error writing standard output" << std::endl;
+        status = 1;
+    }
+    std::exit(status);
 }
 
 // Reads one integer, insisting until one is typed; ends the process at end of input.

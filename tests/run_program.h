@@ -22,8 +22,10 @@
 #endif
 
 struct ProgramRun {
-    std::string out;  // standard output, unless a sink took it
-    int status = -1;  // as waitpid reports it
+    std::string out;            // standard output, unless a sink took it
+    std::string err;            // standard error
+    bool inputRefused = false;  // the child closed its input before taking all of it
+    int status = -1;            // as waitpid reports it
     bool timedOut = false;
     rusage usage{};  // the child's, from wait4
     double seconds = 0;
@@ -56,21 +58,25 @@ inline ProgramRun runProgram(RunOptions options) {
 
     // Writing to a child that has stopped reading must fail, not kill the test.
     signal(SIGPIPE, SIG_IGN);
-    int in[2], out[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return {};
+    int in[2], out[2], err[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
+        return {};
     pid_t pid = fork();
     if (pid == 0) {
         signal(SIGPIPE, SIG_DFL);
         dup2(in[0], 0);
         dup2(out[1], 1);
+        dup2(err[1], 2);
         if (options.inChild) options.inChild();
         execl(QUILLMERE_EXE, "quillmere", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(in[0]);
     close(out[1]);
+    close(err[1]);
     fcntl(in[1], F_SETFL, O_NONBLOCK);
     fcntl(out[0], F_SETFL, O_NONBLOCK);
+    fcntl(err[0], F_SETFL, O_NONBLOCK);
 
     ProgramRun run;
     std::string chunk;
@@ -87,13 +93,14 @@ inline ProgramRun runProgram(RunOptions options) {
     };
     nextChunk();
     std::string buffer(1 << 16, '\0');
-    while (out[0] >= 0) {
+    while (out[0] >= 0 || err[0] >= 0) {
         if (feeding && chunkDone == chunk.size()) {
             nextChunk();
             continue;
         }
-        pollfd fds[2] = {{out[0], POLLIN, 0}, {feeding ? in[1] : -1, POLLOUT, 0}};
-        int ready = poll(fds, 2, msLeft());
+        pollfd fds[3] = {
+            {out[0], POLLIN, 0}, {feeding ? in[1] : -1, POLLOUT, 0}, {err[0], POLLIN, 0}};
+        int ready = poll(fds, 3, msLeft());
         if (ready == 0) {
             run.timedOut = true;
             break;
@@ -103,9 +110,18 @@ inline ProgramRun runProgram(RunOptions options) {
             ssize_t n = write(in[1], chunk.data() + chunkDone, chunk.size() - chunkDone);
             if (n > 0) chunkDone += n;
             if (n < 0 && errno != EAGAIN) {  // the child stopped reading
+                run.inputRefused = true;
                 feeding = false;
                 close(in[1]);
                 in[1] = -1;
+            }
+        }
+        if (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) {
+            ssize_t n = read(err[0], buffer.data(), buffer.size());
+            if (n > 0) run.err.append(buffer.data(), n);
+            if (n == 0 || (n < 0 && errno != EAGAIN)) {
+                close(err[0]);
+                err[0] = -1;
             }
         }
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
@@ -124,8 +140,8 @@ inline ProgramRun runProgram(RunOptions options) {
             }
         }
     }
-    if (in[1] >= 0) close(in[1]);
-    if (out[0] >= 0) close(out[0]);
+    for (int fd : {in[1], out[0], err[0]})
+        if (fd >= 0) close(fd);
 
     // Standard output is closed; the child should end by itself, within the limit.
     if (run.timedOut) kill(pid, SIGKILL);

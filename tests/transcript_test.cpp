@@ -51,7 +51,8 @@ TEST(Transcript, EverySessionWritesExactlyItsGoldenOutput) {
 
         ProgramRun run = runProgram(readFile(input));
         EXPECT_FALSE(run.timedOut) << "the program did not end by itself at end of input";
-        EXPECT_TRUE(run.exitedWith(0)) << "wait status " << run.status;
+        EXPECT_TRUE(run.exitedWith(0)) << "wait status " << run.status << "\n" << run.err;
+        EXPECT_EQ(run.err, "");
         if (run.out != expected) {
             std::ofstream(name + ".actual", std::ios::binary) << run.out;
             ADD_FAILURE() << firstDifference(expected, run.out) << "\n  whole output in "

@@ -1,0 +1,226 @@
+// Streams that graders and scripts may really produce: gibibyte lines, floods of junk,
+// NUL and non-ASCII bytes, Windows line ends, input that cannot be read, output that
+// cannot be written or whose reader goes away, and a stack of 32 KiB. Each run must end
+// by itself, with the dialogue intact up to the point where the stream gave out.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "dialogue_check.h"
+#include "run_program.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SANITIZED 1
+#endif
+#endif
+
+static const std::string opening =
+    "Quillmere (Solution)\nEnter any positive number to insert it (then hit return) \n";
+static const std::string prompt = "\nEnter an integer value: ";
+static const std::string retry = "That's not an integer - please try again: ";
+static const std::string fiveShown = "5, \nPrinting Tree (Vedaz) ****************\n\n<5:\n";
+
+static size_t count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+    return n;
+}
+
+// A reason on standard error, on one line of its own.
+static bool oneLine(const std::string& text) {
+    return !text.empty() && text.back() == '\n' && count(text, "\n") == 1;
+}
+
+// Input made of a block repeated up to a size, then a tail, never held whole.
+static std::function<bool(std::string&)> streamed(char fill, size_t size, std::string tail) {
+    auto sent = std::make_shared<size_t>(0);
+    auto done = std::make_shared<bool>(false);
+    return [=](std::string& chunk) {
+        if (*done) return false;
+        if (*sent == size) {
+            chunk = tail;
+            *done = true;
+            return true;
+        }
+        chunk.assign(std::min<size_t>(1 << 20, size - *sent), fill);
+        *sent += chunk.size();
+        return true;
+    };
+}
+
+TEST(HostileInput, GibibyteLineIsRefusedOnceInLittleMemory) {
+    const size_t size = size_t(1) << 30;
+    for (char fill : {'7', 'q'}) {
+        SCOPED_TRACE(fill == '7' ? "digits" : "letters");
+        RunOptions options;
+        options.limit = std::chrono::seconds(300);
+        options.input = streamed(fill, size, "\n5\n");
+        ProgramRun run = runProgram(options);
+        ASSERT_TRUE(run.exitedWith(0)) << run.status << " " << run.err;
+        EXPECT_EQ(run.out, opening + prompt + retry + fiveShown + prompt);
+        long peakKiB = run.usage.ru_maxrss;
+        std::printf("1 GiB line of %s: %.0f MB/s through a pipe, peak resident %ld KiB\n",
+                    fill == '7' ? "digits" : "letters", size / run.seconds / 1e6, peakKiB);
+#ifndef SANITIZED  // the sanitizers' own bookkeeping takes more than the program does
+        EXPECT_LT(peakKiB, 16 * 1024);
+#endif
+    }
+}
+
+TEST(HostileInput, HundredThousandJunkLinesThenANumber) {
+    std::string input;
+    for (int i = 0; i < 100000; i++) input += "junk !\n";
+    ProgramRun run = runProgram(input + "5\n", std::chrono::seconds(60));
+    ASSERT_TRUE(run.exitedWith(0)) << run.status << " " << run.err;
+    std::string expected = opening + prompt;
+    for (int i = 0; i < 100000; i++) expected += retry;
+    EXPECT_TRUE(run.out == expected + fiveShown + prompt)
+        << count(run.out, retry) << " retry texts in " << run.out.size() << " bytes";
+}
+
+TEST(HostileInput, NulHighBytesAndCarriageReturns) {
+    using namespace std::string_literals;
+    struct {
+        std::string input;
+        const char* lastListing;
+        size_t retries;
+    } cases[] = {
+        {"12\r\n", "12, ", 0},        // a Windows line end: the CR is white space
+        {"\r\n\r\n5\r\n", "5, ", 0},  // empty Windows lines are blank lines
+        {"abc\r\n7\r\n", "7, ", 1},   // the junk line is discarded up to its LF
+        {"\0\n5\n"s, "5, ", 1},       // NUL is no white space: refused
+        {"5\0"
+         "9\n6\n"s,
+         "5, 6, ", 1},                       // 5 is read, then the NUL refuses the rest
+        {"\xff\xfe\n-\x80\n3\n", "3, ", 2},  // bytes above 0x7f, alone or after a sign
+        {"\xc3\xa9t\xc3\xa9 4\n8\n", "8, ", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.input));
+        ProgramRun run = runProgram(c.input);
+        ASSERT_TRUE(run.exitedWith(0)) << run.status << " " << run.err;
+        EXPECT_EQ(dialogue_check::check(c.input, run.out), "");
+        EXPECT_EQ(count(run.out, retry), c.retries);
+        EXPECT_NE(run.out.find(c.lastListing + "\nPrinting Tree"s), std::string::npos);
+        EXPECT_EQ(run.out.substr(run.out.size() - prompt.size()), prompt);
+    }
+}
+
+// A read error can deliver nothing, like the end of input, but it is a failure.
+TEST(HostileInput, UnreadableInputEndsAtOnceWithStatusOne) {
+    struct {
+        const char* name;
+        std::function<void()> setUp;
+    } cases[] = {
+        {"closed", [] { close(0); }},
+        {"a directory",
+         [] {
+             int fd = open(".", O_RDONLY | O_DIRECTORY);
+             dup2(fd, 0);
+             close(fd);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunOptions options;
+        options.inChild = c.setUp;
+        ProgramRun run = runProgram(options);
+        EXPECT_TRUE(run.exitedWith(1)) << run.status << " timed out " << run.timedOut;
+        EXPECT_EQ(run.out, opening + prompt);
+        EXPECT_TRUE(oneLine(run.err)) << run.err;
+    }
+}
+
+// Output that cannot be written: the program still reads its input to the end, and then
+// says that the dialogue was lost.
+TEST(HostileOutput, UnwritableOutputIsReadToTheEndAndFails) {
+    struct {
+        const char* name;
+        std::function<void()> setUp;
+    } cases[] = {
+        {"/dev/full",
+         [] {
+             int fd = open("/dev/full", O_WRONLY);
+             dup2(fd, 1);
+             close(fd);
+         }},
+        {"closed", [] { close(1); }},
+    };
+    std::string input = "50\n30\n";
+    for (int i = 0; i < 30000; i++) input += "junk\n";  // far more than a pipe holds
+    input += "70\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunOptions options;
+        options.input = streamed(' ', 0, input);
+        options.inChild = c.setUp;
+        ProgramRun run = runProgram(options);
+        EXPECT_TRUE(run.exitedWith(1)) << run.status << " timed out " << run.timedOut;
+        EXPECT_FALSE(run.inputRefused) << "the input was not read to its end";
+        EXPECT_TRUE(oneLine(run.err)) << run.err;
+    }
+}
+
+TEST(HostileOutput, ReaderThatLeavesEarlyEndsTheProgram) {
+    // Sorted input whose whole dialogue would take hours to write.
+    const std::string path = testing::TempDir() + "quillmere_sorted_input";
+    {
+        std::ofstream file(path);
+        for (int i = 1; i <= 100000; i++) file << i << '\n';
+    }
+    RunOptions options;
+    options.limit = std::chrono::seconds(20);
+    options.readAtMost = 100;
+    options.inChild = [&] {
+        int fd = open(path.c_str(), O_RDONLY);
+        dup2(fd, 0);
+        close(fd);
+    };
+    ProgramRun run = runProgram(options);
+    std::remove(path.c_str());
+    EXPECT_FALSE(run.timedOut) << "still running after its reader left";
+    EXPECT_EQ(run.out.size(), 100u);
+    EXPECT_TRUE(WIFSIGNALED(run.status) ? WTERMSIG(run.status) == SIGPIPE
+                                        : WEXITSTATUS(run.status) == 1)
+        << run.status;
+}
+
+// Output reduced to its size and a hash as it streams past.
+struct Digest {
+    size_t bytes = 0;
+    uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    void add(std::string_view text) {
+        bytes += text.size();
+        for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+    }
+};
+
+TEST(TightStack, DeepSessionsRunInThirtyTwoKibibytes) {
+    for (bool ascending : {true, false}) {
+        SCOPED_TRACE(ascending ? "ascending" : "descending");
+        std::string input;
+        for (int i = 1; i <= 800; i++) input += std::to_string(ascending ? i : 801 - i) + "\n";
+        Digest digests[2];
+        for (int tight = 0; tight < 2; tight++) {
+            RunOptions options;
+            options.limit = std::chrono::seconds(120);
+            options.input = streamed(' ', 0, input);
+            options.sink = [&](std::string_view text) { digests[tight].add(text); };
+            if (tight)
+                options.inChild = [] {
+                    rlimit limit{32 * 1024, 32 * 1024};
+                    setrlimit(RLIMIT_STACK, &limit);
+                };
+            ProgramRun run = runProgram(options);
+            ASSERT_TRUE(run.exitedWith(0))
+                << (tight ? "32 KiB stack: " : "") << run.status << " " << run.err;
+        }
+        EXPECT_GT(digests[0].bytes, 800000000u);
+        EXPECT_EQ(digests[1].bytes, digests[0].bytes);
+        EXPECT_EQ(digests[1].hash, digests[0].hash);
+    }
+}
