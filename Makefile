@@ -1,7 +1,9 @@
 # The everyday commands; CMake does the work.
 BUILD ?= build
+FUZZ_SECONDS ?= 60
+JOBS ?= $(shell nproc)
 
-.PHONY: run test bench configure
+.PHONY: run test sanitize bench fuzz configure
 
 run: configure
 	cmake --build $(BUILD) --target quillmere
@@ -9,11 +11,18 @@ run: configure
 
 test: configure
 	cmake --build $(BUILD) --parallel
-	cd $(BUILD) && ctest --output-on-failure --no-tests=error
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error --parallel $(JOBS)
+
+# The whole suite again, everything built with AddressSanitizer and UBSan.
+sanitize:
+	$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS=-DQUILLMERE_SANITIZE=ON
 
 bench: configure
 	cmake --build $(BUILD) --target tree_bench
 	./$(BUILD)/bench/tree_bench
 
+fuzz:
+	fuzz/run.sh $(FUZZ_SECONDS)
+
 configure:
-	cmake -S . -B $(BUILD)
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
