@@ -2,8 +2,9 @@
 BUILD ?= build
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: run test sanitize bench fuzz configure
+.PHONY: run test sanitize bench fuzz install package configure
 
 run: configure
 	cmake --build $(BUILD) --target quillmere
@@ -20,6 +21,14 @@ sanitize:
 bench: configure
 	cmake --build $(BUILD) --target tree_bench
 	./$(BUILD)/bench/tree_bench
+
+install: configure
+	cmake --build $(BUILD) --target quillmere
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: configure
+	cmake --build $(BUILD) --target quillmere
+	cd $(BUILD) && cpack -G DEB
 
 fuzz:
 	fuzz/run.sh $(FUZZ_SECONDS)

@@ -37,7 +37,7 @@ private:
 
     // Appends value in decimal, as the stream writes it by default.
     static void appendValue(std::string& text, int value) {
-        char digits[16];
+        char digits[std::numeric_limits<int>::digits10 + 2];  // sign and every digit
         char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
         text.append(digits, end - digits);
     }
@@ -47,7 +47,8 @@ private:
     static void writeInPieces(const std::string& text) {
         const size_t piece = 1000;
         for (size_t done = 0; done < text.size(); done += piece)
-            std::cout.write(text.data() + done, std::min(piece, text.size() - done));
+            std::cout.write(text.data() + done,
+                            static_cast<std::streamsize>(std::min(piece, text.size() - done)));
     }
 
 public:
@@ -199,12 +200,13 @@ int main() {
     std::cout << "Quillmere (Solution)\n";
     std::cout << "Enter any positive number to insert it (then hit return) " << std::endl;
     BinaryTree bt;
+    const int columnsPerLevel = 10;
     for (;;) {
         std::cout << "\nEnter an integer value: ";
         int num = getIntegerInput();
         bt.insert(num, nullptr);
         bt.printTree(nullptr);
-        bt.printTreeVedaz(10, 0, '<', nullptr);
+        bt.printTreeVedaz(columnsPerLevel, 0, '<', nullptr);
     }
 }
 #endif

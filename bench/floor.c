@@ -14,10 +14,10 @@ struct node {
     struct node *left, *right;
 };
 
-static char *out;
+static char* out;
 static size_t used, capacity;
 
-static void put(const char *s, size_t n) {
+static void put(const char* s, size_t n) {
     if (used + n > capacity) {
         while (used + n > capacity) capacity = capacity ? 2 * capacity : 1 << 16;
         out = realloc(out, capacity);
@@ -27,7 +27,7 @@ static void put(const char *s, size_t n) {
     used += n;
 }
 
-static void puts_(const char *s) { put(s, strlen(s)); }
+static void puts_(const char* s) { put(s, strlen(s)); }
 
 static void flush(void) {
     size_t done = 0;
@@ -60,13 +60,13 @@ static void put_blanks(int n) {
 }
 
 /* The whole input in memory; a read position into it. */
-static char *in;
+static char* in;
 static size_t in_len, in_pos;
 
 static int is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 /* 1: a number was read; 0: not a number here; -1: end of input. */
-static int extract(int *num) {
+static int extract(int* num) {
     while (in_pos < in_len && is_space(in[in_pos])) in_pos++;
     if (in_pos == in_len) return -1;
     int negative = in[in_pos] == '-';
@@ -101,14 +101,14 @@ static int read_integer(void) {
             flush();
             exit(0);
         }
-        char *newline = memchr(in + in_pos, '\n', in_len - in_pos);
+        char* newline = memchr(in + in_pos, '\n', in_len - in_pos);
         in_pos = newline ? (size_t)(newline - in) + 1 : in_len;
         puts_("That's not an integer - please try again: ");
         good = in_pos < in_len;
     }
 }
 
-static struct node *root;
+static struct node* root;
 
 static void insert(int value) {
     struct node *n = malloc(sizeof *n), **link = &root;
@@ -118,7 +118,7 @@ static void insert(int value) {
     *link = n;
 }
 
-static struct node **stack;
+static struct node** stack;
 static size_t stack_cap;
 
 static void reserve(size_t depth) {
@@ -130,7 +130,7 @@ static void reserve(size_t depth) {
 
 static void list(void) {
     size_t depth = 0;
-    for (struct node *n = root; n || depth;) {
+    for (struct node* n = root; n || depth;) {
         if (n) {
             reserve(depth);
             stack[depth++] = n;
@@ -147,11 +147,12 @@ static void list(void) {
 static void draw(void) {
     puts_("\nPrinting Tree (Vedaz) ****************");
     line_end();
-    /* Depth is the indentation level; a node is a right child when it was pushed from the right spine. */
+    /* Depth is the indentation level; a node is a right child when it was pushed from the right
+     * spine. */
     size_t depth = 0;
     static int *levels, *rights;
     static size_t cap;
-    struct node *n = root;
+    struct node* n = root;
     int level = 0, right = 0;
     for (;;) {
         while (n) {

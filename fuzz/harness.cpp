@@ -60,7 +60,8 @@ static void judge(const std::string& input) {
         pollfd ready = {out[0], POLLIN, 0};
         if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) == 0) {
             kill(child, SIGKILL);
-            broken("the dialogue did not end by itself within " + std::to_string(secondsPerRun) + " s");
+            broken("the dialogue did not end by itself within " + std::to_string(secondsPerRun) +
+                   " s");
         }
         ssize_t n = read(out[0], block, sizeof block);
         if (n <= 0) break;

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs the program as a lab machine would get it, without touching this machine:
+#   install_test.sh install BUILD   cmake --install into a temporary prefix
+#   install_test.sh package BUILD   the Debian package, unpacked into a temporary root
+# and runs the installed program on the example dialogue.
+set -euo pipefail
+mode=$1
+build=$2
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+
+dialogue() {
+  "$1" <"$here/transcripts/example_dialogue.in" | cmp - "$here/transcripts/example_dialogue.out"
+}
+installed() {
+  [[ -x $1/bin/quillmere ]] || { echo "no $1/bin/quillmere"; exit 1; }
+  [[ -f $1/share/man/man1/quillmere.1 ]] || { echo "no $1/share/man/man1/quillmere.1"; exit 1; }
+  dialogue "$1/bin/quillmere"
+}
+
+case $mode in
+  install)
+    cmake --install "$build" --prefix "$root/prefix" >/dev/null
+    installed "$root/prefix"
+    ;;
+  package)
+    (cd "$build" && cpack -G DEB -B "$root/package" >/dev/null)
+    debs=("$root"/package/quillmere_*.deb)
+    deb=${debs[0]}
+    [[ -f $deb ]] || { echo "cpack made no .deb"; exit 1; }
+    for field in Package Version Maintainer Description Section Depends; do
+      value=$(dpkg-deb --field "$deb" "$field")
+      [[ -n $value ]] || { echo "the package has no $field"; exit 1; }
+      echo "$field: ${value%%$'\n'*}"
+    done
+    [[ $(dpkg-deb --field "$deb" Package) == quillmere ]]
+    dpkg-deb -x "$deb" "$root/unpacked"
+    installed "$root/unpacked/usr"
+    ;;
+  *)
+    echo "usage: $0 install|package BUILD" >&2
+    exit 2
+    ;;
+esac
+echo "$mode: the installed program runs the example dialogue"
