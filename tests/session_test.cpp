@@ -5,6 +5,8 @@
 
 #include <climits>
 #include <random>
+#include <thread>
+#include <vector>
 
 #include "dialogue_check.h"
 #include "run_program.h"
@@ -111,13 +113,26 @@ static std::string randomSession(std::mt19937& random) {
 
 TEST(Sessions, ThousandsOfRandomSessionsKeepEveryInvariant) {
     std::mt19937 random(8128);
-    for (int round = 0; round < 2000; round++) {
-        const std::string input = randomSession(random);
-        ProgramRun run = runProgram(input);
-        ASSERT_TRUE(run.exitedWith(0)) << "round " << round << ": wait status " << run.status
-                                       << ", timed out " << run.timedOut << "\n"
-                                       << run.err;
-        std::string broken = dialogue_check::check(input, run.out);
-        ASSERT_EQ(broken, "") << "round " << round << ", input of " << input.size() << " bytes";
-    }
+    std::vector<std::string> inputs(3000);
+    for (std::string& input : inputs) input = randomSession(random);
+
+    // Each session is a process of its own; a few run at once.
+    std::vector<std::string> failures(inputs.size());
+    std::vector<std::thread> workers;
+    const size_t workerCount = 4;
+    for (size_t w = 0; w < workerCount; w++)
+        workers.emplace_back([&, w] {
+            for (size_t round = w; round < inputs.size(); round += workerCount) {
+                ProgramRun run = runProgram(inputs[round]);
+                if (!run.exitedWith(0))
+                    failures[round] = "wait status " + std::to_string(run.status) +
+                                      (run.timedOut ? ", timed out\n" : "\n") + run.err;
+                else
+                    failures[round] = dialogue_check::check(inputs[round], run.out);
+            }
+        });
+    for (std::thread& worker : workers) worker.join();
+    for (size_t round = 0; round < inputs.size(); round++)
+        ASSERT_EQ(failures[round], "")
+            << "round " << round << ", input " << testing::PrintToString(inputs[round]);
 }
