@@ -192,6 +192,7 @@ int getIntegerInput() {
     return num;
 }
 
+// The in-process tests and benchmarks compile this file without main.
 #ifndef QUILLMERE_NO_MAIN
 int main() {
     // Only the C++ streams are used, so they need not keep in step with C stdio: unsynchronised,
