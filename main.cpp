@@ -121,12 +121,23 @@ public:
             char prefix;
         };
         static std::vector<Frame> pending;  // kept between calls: grows once to the depth
-        static std::string line;            // likewise, to the widest line
+        // Text waits here until the next line end and goes to the stream with it in one
+        // piece: per node, the calls into the stream cost more than the bytes.
+        static std::string line;  // kept between calls, like pending
         pending.clear();
+        line.clear();
+        auto lineEnd = [&] {
+            line += '\n';
+            writeInPieces(line);
+            std::cout.flush();
+            line.clear();
+        };
         auto enter = [&](Node* node, int nodeSpace, char nodePrefix) {
             for (;;) {
-                if (nodeSpace == 0)
-                    std::cout << "\nPrinting Tree (Vedaz) ****************" << std::endl;
+                if (nodeSpace == 0) {
+                    line += "\nPrinting Tree (Vedaz) ****************";
+                    lineEnd();
+                }
                 pending.push_back({node, nodeSpace, nodePrefix});
                 if (node->right == nullptr) return;
                 node = node->right;
@@ -139,10 +150,10 @@ public:
             Frame frame = pending.back();
             pending.pop_back();
             Node* node = frame.node;
-            std::cout << std::endl;
-            // The node's line: its prefix in a field of width space (space - 1 blanks, then
-            // the prefix), its value and the ending that tells which children it has.
-            line.assign(std::max(frame.space - 1, 0), ' ');
+            lineEnd();
+            // The prefix in a field of width space (space - 1 blanks, then the prefix), the
+            // value and the ending that tells which children the node has.
+            line.append(std::max(frame.space - 1, 0), ' ');
             line += frame.prefix;
             appendValue(line, node->value);
             if (node->left != nullptr && node->right != nullptr)
@@ -153,9 +164,9 @@ public:
                 line += ".\n";
             else
                 line += ":\n";
-            writeInPieces(line);
             if (node->left != nullptr) enter(node->left, frame.space + count, '\\');
         }
+        writeInPieces(line);
     }
 };
 
