@@ -4,7 +4,7 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: run test sanitize bench fuzz install package configure
+.PHONY: run test web sanitize bench fuzz install package configure
 
 run: configure
 	cmake --build $(BUILD) --target quillmere
@@ -13,6 +13,10 @@ run: configure
 test: configure
 	cmake --build $(BUILD) --parallel
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error --parallel $(JOBS)
+
+# The program as WebAssembly, in $(BUILD)/web: node web/cli.mjs runs it.
+web: configure
+	cmake --build $(BUILD) --target web
 
 # The whole suite again, everything built with AddressSanitizer and UBSan.
 sanitize:
