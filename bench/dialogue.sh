@@ -23,14 +23,8 @@ trap 'rm -rf "$work"' EXIT
 cc -O2 -o "$work/floor" "$here/floor.c"
 floor=$work/floor
 
-# Deterministic workloads: a Park-Miller generator gives the same numbers on every machine.
-numbers() {
-  awk -v n="$1" -v mod="$2" \
-    'BEGIN { x = 12345; for (i = 0; i < n; i++) { x = (x * 48271) % 2147483647; print x % mod } }'
-}
-numbers 3000 1000000 >"$work/random"
-seq 1 600 >"$work/ascending"
-numbers 1500 40 >"$work/duplicates"
+source "$here/common.sh"
+make_workloads "$work"
 workloads=(random ascending duplicates)
 sinks=(null pipe)
 
@@ -41,26 +35,13 @@ for w in "${workloads[@]}"; do
   fi
 done
 
-# One timed run: appends its seconds to the file named by $1.
-timed() {
-  local record=$1 sink=$2 command=$3 input=$4 start
-  start=$EPOCHREALTIME
-  if [[ $sink == null ]]; then
-    "$command" <"$input" >/dev/null
-  else
-    "$command" <"$input" | cat >/dev/null
-  fi
-  awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.6f\n", b - a }' >>"$record"
-}
-median() { sort -g "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-
 for ((round = 1; round <= rounds; round++)); do
   for w in "${workloads[@]}"; do
     for s in "${sinks[@]}"; do
       # Alternate which goes first, so that neither always runs on a warmer machine.
       if ((round % 2)); then order=(program floor); else order=(floor program); fi
       for who in "${order[@]}"; do
-        timed "$work/$w.$s.$who" "$s" "${!who}" "$work/$w"
+        timed "$work/$w.$s.$who" "$s" "$who" "$work/$w"
       done
     done
   done

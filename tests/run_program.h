@@ -13,13 +13,22 @@
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #ifndef QUILLMERE_EXE
-#error "QUILLMERE_EXE must name the program under test"
+#error "QUILLMERE_EXE must name the native program"
 #endif
+
+// The command that the tests run: the native executable, unless the test binary was given
+// another on its command line (node, web/cli.mjs and the WebAssembly module).
+inline std::vector<std::string>& programUnderTest() {
+    static std::vector<std::string> command{QUILLMERE_EXE};
+    return command;
+}
 
 struct ProgramRun {
     std::string out;            // standard output, unless a sink took it
@@ -36,6 +45,7 @@ struct ProgramRun {
 };
 
 struct RunOptions {
+    std::vector<std::string> command = programUnderTest();
     std::chrono::milliseconds limit{10000};
     // Fills the next chunk of standard input; returns false when there is no more.
     std::function<bool(std::string&)> input;
@@ -58,6 +68,9 @@ inline ProgramRun runProgram(RunOptions options) {
 
     // Writing to a child that has stopped reading must fail, not kill the test.
     signal(SIGPIPE, SIG_IGN);
+    std::vector<char*> argv;
+    for (std::string& word : options.command) argv.push_back(word.data());
+    argv.push_back(nullptr);
     int in[2], out[2], err[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
         return {};
@@ -68,7 +81,7 @@ inline ProgramRun runProgram(RunOptions options) {
         dup2(out[1], 1);
         dup2(err[1], 2);
         if (options.inChild) options.inChild();
-        execl(QUILLMERE_EXE, "quillmere", static_cast<char*>(nullptr));
+        execv(argv[0], argv.data());
         _exit(127);
     }
     close(in[0]);
@@ -158,17 +171,22 @@ inline ProgramRun runProgram(RunOptions options) {
     return run;
 }
 
+// Input given whole, as one chunk.
+inline std::function<bool(std::string&)> whole(const std::string& input) {
+    auto given = std::make_shared<bool>(false);
+    return [=](std::string& chunk) {
+        if (*given) return false;
+        *given = true;
+        chunk = input;
+        return true;
+    };
+}
+
 // The common case: a whole session's input as one string.
 inline ProgramRun runProgram(const std::string& input,
                              std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
     RunOptions options;
     options.limit = limit;
-    bool given = false;
-    options.input = [&](std::string& chunk) {
-        if (given) return false;
-        given = true;
-        chunk = input;
-        return true;
-    };
+    options.input = whole(input);
     return runProgram(options);
 }

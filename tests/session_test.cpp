@@ -1,14 +1,12 @@
-// Random sessions against the real executable, each checked by the invariant checker:
-// valid numbers with many duplicates, junk, signs, every white-space character, NUL and
-// bytes above 0x7f, long tokens, and input that stops without a final line feed.
+// Random sessions against the program, each checked by the invariant checker.
 #include <gtest/gtest.h>
 
-#include <climits>
-#include <random>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
 #include "dialogue_check.h"
+#include "random_session.h"
 #include "run_program.h"
 
 // The checker must be able to fail: one good session, and ways of breaking its output.
@@ -54,66 +52,11 @@ TEST(Checker, AcceptsTheExampleDialogueAndRejectsEachKindOfDamage) {
         << dialogue_check::check(session, spliced);
 }
 
-static std::string randomSession(std::mt19937& random) {
-    auto pick = [&](int low, int high) {
-        return std::uniform_int_distribution<int>(low, high)(random);
-    };
-    static const char* blanks[] = {" ", "\t", "\n", "\v", "\f", "\r", "\r\n", "  \n\n"};
-    static const std::string junk[] = {"abc",
-                                       "x",
-                                       "-",
-                                       "+",
-                                       "--5",
-                                       "+-3",
-                                       "0x1F",
-                                       "3.7",
-                                       "1e5",
-                                       "12abc",
-                                       "- 5",
-                                       "\xc3\xa9",
-                                       "\xff",
-                                       std::string(1, '\0'),
-                                       "\x80"
-                                       "5",
-                                       "2147483648",
-                                       "-2147483649",
-                                       "99999999999999999999"};
-    std::string session;
-    int values = 0;
-    for (int tokens = pick(0, 40); tokens > 0; tokens--) {
-        switch (pick(0, 9)) {
-            case 0:
-            case 1:
-            case 2:
-            case 3:
-                if (values++ < 60) session += std::to_string(pick(-5, 5));
-                break;
-            case 4:
-                if (values++ < 60) {
-                    const int extremes[] = {INT_MIN, INT_MAX, 0, -1, 1};
-                    session += (pick(0, 1) ? "+" : "") + std::string(pick(0, 2), '0') +
-                               std::to_string(extremes[pick(0, 4)]);
-                }
-                break;
-            case 5:
-            case 6:
-                session += junk[pick(0, sizeof junk / sizeof *junk - 1)];
-                break;
-            case 7:
-                session += std::string(pick(100, 3000), pick(0, 1) ? '7' : 'q');
-                break;
-            default:
-                session += std::string(1, static_cast<char>(pick(0, 255)));
-        }
-        session += blanks[pick(0, 7)];
-    }
-    if (pick(0, 3) == 0 && !session.empty()) session.pop_back();  // no final line feed
-    return session;
-}
-
 TEST(Sessions, ThousandsOfRandomSessionsKeepEveryInvariant) {
+    // Fewer where each run starts a JavaScript engine: QUILLMERE_SESSIONS says how many.
+    const char* sessions = std::getenv("QUILLMERE_SESSIONS");
     std::mt19937 random(8128);
-    std::vector<std::string> inputs(3000);
+    std::vector<std::string> inputs(sessions ? std::atoi(sessions) : 3000);
     for (std::string& input : inputs) input = randomSession(random);
 
     // Each session is a process of its own; a few run at once.

@@ -33,10 +33,10 @@ const host = {
             attempt();
         });
     },
-    write(fd, bytes) {
+    write(fd, bytes, offset, length) {
         for (;;) {
             try {
-                return fs.writeSync(fd, bytes);
+                return fs.writeSync(fd, bytes, offset, length);
             } catch (error) {
                 if (error.code !== 'EAGAIN') throw failed(error);
                 Atomics.wait(pause, 0, 0, 1);

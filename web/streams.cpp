@@ -91,5 +91,7 @@ struct WaitingReadStack {
     char room[16 * 1024];
 };
 extern "C" WaitingReadStack quillmere_waiting_read;
-WaitingReadStack quillmere_waiting_read = {quillmere_waiting_read.room,
-                                           quillmere_waiting_read.room + sizeof quillmere_waiting_read.room};
+WaitingReadStack quillmere_waiting_read = {
+    quillmere_waiting_read.room,
+    quillmere_waiting_read.room + sizeof quillmere_waiting_read.room,
+    {}};

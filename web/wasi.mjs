@@ -7,7 +7,8 @@
 //
 //   host.read()           -> Uint8Array | Promise<Uint8Array>   empty: end of input;
 //                            throws (or rejects with) {errno} on a read error
-//   host.write(fd, bytes) -> number of bytes taken; throws {errno} on a write error. The
+//   host.write(fd, bytes, offset, length)
+//                         -> number of bytes taken; throws {errno} on a write error. The
 //                            bytes are the module's own memory: copy what is kept.
 //
 // run(module, host) resolves to the exit status once the program ends.
@@ -97,23 +98,21 @@ export async function run(module, host) {
             if (fd !== 1 && fd !== 2) return errno.badf;
             views();
             // One write to the host for the whole call, however many buffers it names.
-            let whole;
-            if (iovsLength === 1) {
-                const at = words[iovs >> 2];
-                whole = heap.subarray(at, at + words[(iovs >> 2) + 1]);
-            } else {
-                let total = 0;
-                for (let i = 0; i < iovsLength; i++) total += words[(iovs >> 2) + 2 * i + 1];
-                whole = new Uint8Array(total);
-                for (let i = 0, offset = 0; i < iovsLength; i++) {
-                    const at = words[(iovs >> 2) + 2 * i], length = words[(iovs >> 2) + 2 * i + 1];
-                    whole.set(heap.subarray(at, at + length), offset);
-                    offset += length;
+            let whole = heap, offset = words[iovs >> 2], length = words[(iovs >> 2) + 1];
+            if (iovsLength !== 1) {
+                length = 0;
+                for (let i = 0; i < iovsLength; i++) length += words[(iovs >> 2) + 2 * i + 1];
+                whole = new Uint8Array(length);
+                offset = 0;
+                for (let i = 0, filled = 0; i < iovsLength; i++) {
+                    const at = words[(iovs >> 2) + 2 * i], size = words[(iovs >> 2) + 2 * i + 1];
+                    whole.set(heap.subarray(at, at + size), filled);
+                    filled += size;
                 }
             }
             let taken = 0;
             try {
-                if (whole.length > 0) taken = host.write(fd, whole);
+                if (length > 0) taken = host.write(fd, whole, offset, length);
             } catch (error) {
                 return failure(error);
             }
