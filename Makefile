@@ -4,7 +4,7 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: run test web sanitize bench fuzz install package configure
+.PHONY: run test web serve sanitize bench fuzz install package configure
 
 run: configure
 	cmake --build $(BUILD) --target quillmere
@@ -14,9 +14,15 @@ test: configure
 	cmake --build $(BUILD) --parallel
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error --parallel $(JOBS)
 
-# The program as WebAssembly, in $(BUILD)/web: node web/cli.mjs runs it.
+# The program as WebAssembly and its page, in $(BUILD)/web: node web/cli.mjs runs it.
 web: configure
 	cmake --build $(BUILD) --target web
+
+# The page on this machine only; any static file server will do as well.
+PORT ?= 8000
+serve: web
+	@echo "Quillmere is at http://127.0.0.1:$(PORT)/ (Ctrl-C stops the server)"
+	@python3 -m http.server $(PORT) --bind 127.0.0.1 --directory $(BUILD)/web
 
 # The whole suite again, everything built with AddressSanitizer and UBSan.
 sanitize:

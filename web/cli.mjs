@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 
-import {errno, run} from './wasi.mjs';
+import {errno, run} from './wasi.js';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const modulePath = process.argv[2] ?? path.join(here, '..', 'build', 'web', 'quillmere.wasm');

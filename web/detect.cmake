@@ -37,6 +37,21 @@ if(NOT QUILLMERE_WEB STREQUAL OFF)
   endif()
 endif()
 
+# The browser tests drive Debian's Chromium with Debian's Selenium, which only Debian's own
+# Python may have.
+set(QUILLMERE_BROWSER_PYTHON "")
+foreach(python /usr/bin/python3 python3)
+  execute_process(COMMAND ${python} -c "import selenium" RESULT_VARIABLE no_selenium
+                  OUTPUT_QUIET ERROR_QUIET)
+  if(no_selenium EQUAL 0)
+    set(QUILLMERE_BROWSER_PYTHON ${python})
+    break()
+  endif()
+endforeach()
+if(NOT QUILLMERE_BROWSER_PYTHON)
+  set(QUILLMERE_BROWSER_PYTHON python3)
+endif()
+
 set(QUILLMERE_WEB_DIR ${PROJECT_BINARY_DIR}/web)
 set(QUILLMERE_WEB_MODULE ${QUILLMERE_WEB_DIR}/quillmere.wasm)
 if(QUILLMERE_WEB_FOUND)
@@ -46,6 +61,7 @@ if(QUILLMERE_WEB_FOUND)
     BINARY_DIR ${PROJECT_BINARY_DIR}/wasm
     CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/web/wasm32-wasi.cmake
                -DCMAKE_CXX_COMPILER=${QUILLMERE_CLANGXX} -DWASM_OPT=${QUILLMERE_WASM_OPT}
+               -DNODE=${QUILLMERE_NODE}
                -DQUILLMERE_WEB_DIR=${QUILLMERE_WEB_DIR} -DQUILLMERE_WERROR=${QUILLMERE_WERROR}
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON

@@ -1,0 +1,297 @@
+#!/usr/bin/env python3
+"""The page in headless Chromium, used as a person uses it: typed key by key, pasted into,
+stopped and started again, saved from. index.html comes from a local server, quillmere.html
+straight from disk. The transcript must be exactly what a terminal shows, and Save output
+exactly what the native program writes for the same input.
+
+    browser_test.py WEB_DIR NATIVE_PROGRAM SCREENSHOT_DIR [--required]
+
+Without Chromium, its driver or Selenium it is skipped (status 77), unless --required.
+"""
+import functools
+import http.server
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+CHROMIUM, CHROMEDRIVER = "/usr/bin/chromium", "/usr/bin/chromedriver"
+INSTALL = "apt-get install chromium chromium-driver python3-selenium"
+
+web_dir, native, shots = sys.argv[1:4]
+required = "--required" in sys.argv[4:]
+try:
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.keys import Keys
+except ImportError:
+    webdriver = None
+if webdriver is None or not (os.access(CHROMIUM, os.X_OK) and os.access(CHROMEDRIVER, os.X_OK)):
+    print(f"no headless browser: {INSTALL}")
+    sys.exit(1 if required else 77)
+
+# The session of the example dialogue as a terminal shows it: output, with what was typed.
+EXAMPLE = (
+    "Quillmere (Solution)\n"
+    "Enter any positive number to insert it (then hit return) \n"
+    "\n"
+    "Enter an integer value: 50\n"
+    "50, \n"
+    "Printing Tree (Vedaz) ****************\n"
+    "\n"
+    "<50:\n"
+    "\n"
+    "Enter an integer value: abc\n"
+    "That's not an integer - please try again: 70\n"
+    "50, 70, \n"
+    "Printing Tree (Vedaz) ****************\n"
+    "\n"
+    "         /70:\n"
+    "\n"
+    "<50.\n"
+    "\n"
+    "Enter an integer value: "
+)
+OPENING = EXAMPLE[: EXAMPLE.index("50\n")]
+
+failures = []
+
+
+def check(condition, what):
+    print(("ok    " if condition else "FAIL  ") + what)
+    if not condition:
+        failures.append(what)
+    return condition
+
+
+def native_output(data):
+    return subprocess.run([native], input=data, capture_output=True, timeout=60).stdout
+
+
+def wait_for(condition, seconds=20):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.02)
+    return condition()
+
+
+class Page:
+    def __init__(self, driver, url):
+        self.driver = driver
+        driver.get(url)
+        wait_for(lambda: self.transcript() == OPENING)
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def transcript(self):
+        return self.js("return document.getElementById('transcript').textContent")
+
+    def state(self):
+        return self.js("return document.body.dataset.state")
+
+    def keys(self, *keys):
+        field = self.driver.switch_to.active_element
+        for key in keys:
+            field.send_keys(key)
+
+    def chord(self, key):
+        ActionChains(self.driver).key_down(Keys.CONTROL).send_keys(key).key_up(Keys.CONTROL).perform()
+
+    def paste(self, text):
+        self.js(
+            "const data = new DataTransfer(); data.setData('text/plain', arguments[0]);"
+            "document.getElementById('line').dispatchEvent("
+            "  new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));",
+            text,
+        )
+
+    def click(self, id):
+        self.driver.find_element(By.ID, id).click()
+
+    def nodes(self):
+        """The picture's nodes as (value, x, y), and its edges as ((x1, y1), (x2, y2))."""
+        return self.js(
+            "const p = document.getElementById('picture');"
+            "const nodes = [...p.querySelectorAll('.nodes text')].map(t =>"
+            "  [t.textContent, +t.getAttribute('x'), +t.getAttribute('y')]);"
+            "const edges = [...(p.querySelector('.edges')?.getAttribute('d') ?? '').matchAll("
+            "  /M([\\d.]+) ([\\d.]+)L([\\d.]+) ([\\d.]+)/g)].map(m => [[+m[1], +m[2]], [+m[3], +m[4]]]);"
+            "const mark = p.querySelector('.newest')?.getBBox();"
+            "const newest = mark ? nodes.filter(([, x, y]) => Math.abs(x - (mark.x + mark.width / 2)) < 1 &&"
+            "  Math.abs(y - (mark.y + mark.height / 2)) < 1).map(([value]) => value) : [];"
+            "return {nodes, edges, newest};"
+        )
+
+    def wait_picture(self, count):
+        return wait_for(lambda: len(self.nodes()["nodes"]) == count and self.nodes())
+
+    def shot(self, name):
+        self.driver.save_screenshot(os.path.join(shots, name + ".png"))
+
+
+def typed_transcript(lines):
+    """What a terminal shows when each line is typed once the program waits for it."""
+    shown, before = "", native_output(b"").decode()
+    shown = before
+    for k in range(1, len(lines) + 1):
+        after = native_output("".join(lines[:k]).encode()).decode()
+        shown += lines[k - 1] + after[len(before):]
+        before = after
+    return shown
+
+
+def right_child(picture, parent, child):
+    where = {value: (x, y) for value, x, y in picture["nodes"]}
+    (px, py), (cx, cy) = where[parent], where[child]
+    return cx > px and cy > py and [[px, py], [cx, cy]] in picture["edges"]
+
+
+def example_dialogue(page, name):
+    for key in "50\n":
+        page.keys(key)
+    wait_for(lambda: page.transcript() == typed_transcript(["50\n"]))
+    for key in "abc\n70\n":
+        page.keys(key)
+    check(wait_for(lambda: page.transcript() == EXAMPLE), f"{name}: the example dialogue, typed key by key")
+    picture = page.wait_picture(2)
+    check(picture and right_child(picture, "50", "70") and picture["newest"] == ["70"],
+          f"{name}: the picture holds 50 with 70 as its right child, 70 newest")
+    page.shot(name)
+
+
+def sessions(driver, base, downloads):
+    page = Page(driver, base + "index.html")
+    check(page.driver.switch_to.active_element.get_attribute("id") == "line",
+          "the keyboard goes straight into the text field on load")
+    example_dialogue(page, "index")
+
+    # Backspace edits the line before Enter sends it.
+    page.keys("1", "9", Keys.BACKSPACE, "2", "\n")
+    check(wait_for(lambda: page.transcript() == typed_transcript(["50\n", "abc\n", "70\n", "12\n"])),
+          "Backspace edits the line: 19, Backspace, 2 sends 12")
+
+    # Save output and Save input: the bytes a pipe gets, the bytes typed.
+    page.click("save-output")
+    page.click("save-input")
+    saved = wait_for(lambda: all(os.path.exists(os.path.join(downloads, f)) for f in
+                                 ("quillmere-output.txt", "quillmere-input.txt")))
+    typed = b"50\nabc\n70\n12\n"
+    if check(saved, "Save output and Save input download their files"):
+        with open(os.path.join(downloads, "quillmere-output.txt"), "rb") as f:
+            check(f.read() == native_output(typed), "Save output: exactly the native program's bytes")
+        with open(os.path.join(downloads, "quillmere-input.txt"), "rb") as f:
+            check(f.read() == typed, "Save input: exactly the bytes typed")
+
+    # Each way of ending, then Start again on a fresh, empty tree.
+    endings = [
+        ("End input", lambda: page.click("end-input"), "the input ended"),
+        ("Ctrl-D", lambda: page.chord("d"), "the input ended"),
+        ("Stop", lambda: page.click("stop"), "stopped"),
+        ("Ctrl-C", lambda: page.chord("c"), "stopped"),
+    ]
+    for name, end, reason in endings:
+        page.click("start-again") if page.state() == "ended" else None
+        wait_for(lambda: page.transcript() == OPENING)
+        page.driver.find_element(By.ID, "line").click()
+        page.keys("7\n")
+        wait_for(lambda: page.transcript() == typed_transcript(["7\n"]))
+        end()
+        status = wait_for(lambda: page.state() == "ended" and page.driver.find_element(By.ID, "status").text)
+        check(status and reason in status and page.driver.find_element(By.ID, "start-again").is_displayed(),
+              f"{name} ends the session and offers Start again ({status!r})")
+        if name == "Stop":
+            page.shot("stopped")
+    page.click("start-again")
+    check(wait_for(lambda: page.transcript() == OPENING and page.nodes()["nodes"] == []),
+          "Start again gives a fresh program with an empty tree")
+
+    # Several numbers on one line, several lines pasted at once.
+    page.keys("5 3 8\n")
+    check(wait_for(lambda: page.transcript() == typed_transcript(["5 3 8\n"])),
+          "several numbers on one line are taken one after another")
+    page.paste("9\n1\nx\n4\n")
+    shown = typed_transcript(["5 3 8\n"])
+    expected = shown + "9\n1\nx\n4\n" + native_output(b"5 3 8\n9\n1\nx\n4\n").decode()[len(native_output(b"5 3 8\n")):]
+    check(wait_for(lambda: page.transcript() == expected),
+          "pasted lines are echoed at once and read in order, as a terminal does")
+    check(page.wait_picture(6) is not False, "the picture then holds all six values")
+
+    # A sorted run of 100, pasted.
+    page.click("start-again") if page.state() == "ended" else page.click("stop") or page.click("start-again")
+    wait_for(lambda: page.transcript() == OPENING)
+    run = "".join(f"{i}\n" for i in range(1, 101))
+    page.paste(run)
+    output = native_output(run.encode()).decode()
+    last_drawing = output[output.rindex("Printing Tree"):]
+    check(wait_for(lambda: page.state() == "waiting" and page.transcript().endswith(last_drawing), 60),
+          "a sorted run of 100 ends with the right last drawing")
+    picture = page.wait_picture(100)
+    check(picture and picture["newest"] == ["100"], "its picture has 100 nodes, 100 the newest")
+    page.shot("sorted_100")
+
+
+def one_file(driver, path):
+    page = Page(driver, "file://" + path)
+    example_dialogue(page, "one_file")
+
+
+def main():
+    os.makedirs(shots, exist_ok=True)
+    downloads = tempfile.mkdtemp()
+    server = http.server.ThreadingHTTPServer(
+        ("127.0.0.1", 0),
+        functools.partial(type("Quiet", (http.server.SimpleHTTPRequestHandler,),
+                               {"log_message": lambda *a: None}), directory=web_dir))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    base = f"http://127.0.0.1:{server.server_address[1]}/"
+
+    options = webdriver.ChromeOptions()
+    options.binary_location = CHROMIUM
+    for flag in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--window-size=1400,900",
+                 "--no-first-run", "--disable-extensions"):
+        options.add_argument(flag)
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
+    driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
+    try:
+        driver.get(base + "index.html")
+        wait_for(lambda: driver.execute_script("return document.readyState") == "complete")
+        loaded = requests_in(driver)
+        check(loaded and all(url.startswith(base) for url in loaded),
+              f"loading asks only the page's own server: {sorted(set(loaded))}")
+        sessions(driver, base, downloads)
+        later = [url for url in requests_in(driver) if not url.startswith(base) and not url.startswith("blob:")]
+        check(later == [], f"no request leaves the page: {later}")
+        one_file(driver, os.path.join(os.path.abspath(web_dir), "quillmere.html"))
+        outside = [url for url in requests_in(driver) if not url.startswith(("file:", "blob:", base))]
+        check(outside == [], f"the page from disk asks nothing from the network: {outside}")
+        errors = [entry["message"] for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
+        check(errors == [], f"no errors in the browser's console: {errors}")
+    finally:
+        driver.quit()
+        server.shutdown()
+        shutil.rmtree(downloads, ignore_errors=True)
+    print("browser: " + (f"{len(failures)} checks failed" if failures else "every check passed"))
+    return 1 if failures else 0
+
+
+def requests_in(driver):
+    urls = []
+    for entry in driver.get_log("performance"):
+        message = json.loads(entry["message"])["message"]
+        if message["method"] == "Network.requestWillBeSent":
+            urls.append(message["params"]["request"]["url"])
+    return urls
+
+
+sys.exit(main())
