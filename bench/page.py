@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Times the page in headless Chromium on big pastes, beside the native program on the same
 input: how long the page takes to finish the paste (the program done and its output shown),
-the longest time a key press waits for its echo while the paste runs, and the peak memory
-of the tab's renderer process.
+the longest time a key press waits for its echo while the paste runs (and the longest task
+on the page's thread, the worst such a wait could be), and the peak memory of the tab's
+renderer process.
 
     bench/page.py [BUILD_DIR]       BUILD_DIR defaults to build; run `make web` first
 
@@ -44,18 +45,25 @@ def native_seconds(text):
     return time.monotonic() - start
 
 
-def renderer_rss_kib():
-    """The largest resident size among Chromium's renderer processes, in KiB."""
-    largest = 0
+def renderer_memory_kib():
+    """The largest memory of Chromium's renderer processes, in KiB: (resident, private). The
+    private part, the pages no other process shares, is what Chromium's task manager calls
+    the tab's memory footprint; the resident size also counts the browser's shared code."""
+    largest = (0, 0)
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
             with open(f"/proc/{pid}/cmdline", "rb") as f:
                 if b"--type=renderer" not in f.read():
                     continue
-            with open(f"/proc/{pid}/status") as f:
-                rss = next(int(line.split()[1]) for line in f if line.startswith("VmRSS:"))
-            largest = max(largest, rss)
-        except (OSError, StopIteration):
+            fields = {}
+            with open(f"/proc/{pid}/smaps_rollup") as f:
+                for line in f:
+                    name, _, rest = line.partition(":")
+                    if rest.strip().endswith("kB"):
+                        fields[name] = int(rest.split()[0])
+            memory = (fields["Rss"], fields["Private_Clean"] + fields["Private_Dirty"] + fields.get("Swap", 0))
+            largest = max(largest, memory, key=lambda m: m[1])
+        except (OSError, KeyError):
             pass
     return largest
 
@@ -93,12 +101,13 @@ def paste(server, text):
         driver.get(f"http://127.0.0.1:{server.server_address[1]}/index.html")
         while driver.execute_script("return document.body.dataset.state") != "waiting":
             time.sleep(0.05)
-        loaded = renderer_rss_kib()
+        loaded = renderer_memory_kib()
         peak, sampling = [loaded], True
 
         def sample():
             while sampling:
-                peak[0] = max(peak[0], renderer_rss_kib())
+                now = renderer_memory_kib()
+                peak[0] = (max(peak[0][0], now[0]), max(peak[0][1], now[1]))
                 time.sleep(0.05)
 
         sampler = threading.Thread(target=sample)
@@ -114,7 +123,7 @@ def paste(server, text):
     finally:
         driver.quit()
     return ((result["done"] - result["start"]) / 1000, max(result["echo"] or [0]), len(result["echo"]),
-            result["longestTask"], loaded / 1024, peak[0] / 1024)
+            result["longestTask"], loaded[1] / 1024, peak[0][1] / 1024, peak[0][0] / 1024)
 
 
 def main():
@@ -130,10 +139,10 @@ def main():
     finally:
         server.shutdown()
     print(f"{'workload':28} {'page':>9} {'native':>9} {'longest echo':>13} {'keys':>5}"
-          f" {'longest task':>13} {'tab at load':>12} {'peak tab':>9}")
-    for name, page, echo, keys, task, loaded, peak, alone in rows:
+          f" {'longest task':>13}   tab's private memory: {'at load':>8} {'peak':>7}   {'peak resident':>13}")
+    for name, page, echo, keys, task, loaded, peak, resident, alone in rows:
         print(f"{name:28} {page:7.2f} s {alone:7.2f} s {echo:10.0f} ms {keys:5d} {task:10.0f} ms"
-              f" {loaded:9.0f} MB {peak:6.0f} MB")
+              f"                         {loaded:5.0f} MB {peak:4.0f} MB   {resident:10.0f} MB")
 
 
 main()

@@ -243,6 +243,13 @@ def sessions(driver, base, downloads):
 def one_file(driver, path):
     page = Page(driver, "file://" + path)
     example_dialogue(page, "one_file")
+    # The same in the dark colour scheme, for a look at the screenshot.
+    driver.execute_cdp_cmd("Emulation.setEmulatedMedia",
+                           {"features": [{"name": "prefers-color-scheme", "value": "dark"}]})
+    check(page.js("return matchMedia('(prefers-color-scheme: dark)').matches && "
+                  "getComputedStyle(document.documentElement).backgroundColor") == "rgb(22, 24, 27)",
+          "the dark colour scheme applies")
+    page.shot("one_file_dark")
 
 
 def main():

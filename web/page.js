@@ -10,7 +10,8 @@ import {lastDrawings, newestNode, parseDrawing} from './drawing.js';
 import {run} from './wasi.js';
 
 const keptLines = 10000;
-const blockLines = 250;
+const blockLines = 250;            // a block of the transcript holds at most this many lines
+const blockCharacters = 1 << 16;   // or this many characters, so that few are laid out at once
 const sliceMilliseconds = 8;       // the longest the program runs before giving the page a turn
 const pictureMilliseconds = 100;   // the picture is redrawn at most this often, and a big one
 const pictureShare = 0.1;          // takes at most this share of the time
@@ -88,10 +89,10 @@ class Transcript {
                 this.dropped += lines - keptLines;
                 lines = keptLines;
             }
-            // Blocks of a few hundred lines: the browser lays out only those in view.
+            // Small blocks: the browser lays out only those in view.
             while (from <= lastBreak) {
                 let to = from, count = 0, widest = 0;
-                for (; count < blockLines && to <= lastBreak; count++) {
+                for (; count < blockLines && to - from < blockCharacters && to <= lastBreak; count++) {
                     const end = text.indexOf('\n', to);
                     widest = Math.max(widest, end - to);
                     to = end + 1;
@@ -280,7 +281,11 @@ class Session {
 
 // The picture: root at the top, each node at its place in ascending order across and its
 // depth down, an edge to each child, the newest node marked. The edges are one path and the
-// boxes another, so that a big tree costs one element per value, its <text>.
+// boxes another. The values, one <text> each, go in a few hundred a frame, nearest the
+// newest first: laying out thousands at once would hold the keyboard up.
+const textsPerFrame = 400;
+let pictureWork = null;
+
 function drawPicture(nodes, newest) {
     const longest = nodes.reduce((widest, node) => Math.max(widest, node.value.length), 2);
     const boxWidth = longest * 8 + 12, across = boxWidth + 8, down = 48, margin = 12;
@@ -290,26 +295,46 @@ function drawPicture(nodes, newest) {
     const width = margin * 2 + Math.max(nodes.length, 1) * across, height = margin * 2 + (depth + 1) * down;
     const box = (i) => `M${x(i) - boxWidth / 2 + 12} ${y(nodes[i].depth) - 12}h${boxWidth - 24}` +
                        `a12 12 0 0 1 0 24h${24 - boxWidth}a12 12 0 0 1 0-24z`;
-    const edges = [], boxes = [], texts = [];
+    const edges = [], boxes = [];
     nodes.forEach((node, i) => {
         if (node.parent >= 0) edges.push(`M${x(node.parent)} ${y(node.depth - 1)}L${x(i)} ${y(node.depth)}`);
         if (i !== newest) boxes.push(box(i));
-        texts.push(`<text x="${x(i)}" y="${y(node.depth)}">${node.value}</text>`);
     });
     picture.setAttribute('width', width);
     picture.setAttribute('height', height);
     picture.setAttribute('viewBox', `0 0 ${width} ${height}`);
     picture.innerHTML = `<path class="edges" d="${edges.join('')}"/><path class="boxes" d="${boxes.join('')}"/>` +
-                        (newest >= 0 ? `<path class="newest" d="${box(newest)}"/>` : '') +
-                        `<g class="nodes">${texts.join('')}</g>`;
+                        (newest >= 0 ? `<path class="newest" d="${box(newest)}"/>` : '') + '<g class="nodes"></g>';
     $('picture-caption').textContent = nodes.length === 0 ? 'The tree is empty.'
         : `${nodes.length} node${nodes.length === 1 ? '' : 's'}, ${depth + 1} level${depth === 0 ? '' : 's'}` +
           (newest >= 0 ? `; the newest, ${nodes[newest].value}, is marked.` : '.');
+    const focus = Math.max(newest, 0);
     if (newest >= 0) {
         const frame = $('picture-frame');
         frame.scrollLeft = x(newest) - frame.clientWidth / 2;
         frame.scrollTop = y(nodes[newest].depth) - frame.clientHeight / 2;
     }
+    const work = (pictureWork = {nodes, x, y, focus, step: 0, placed: 0, cost: 0,
+                                   group: picture.lastChild});
+    addTexts(work);
+}
+
+// The next few hundred values, outward from the focus: focus, one after, one before, ...
+function addTexts(work) {
+    if (work !== pictureWork) return;  // a newer picture has replaced this one
+    const started = performance.now();
+    const {nodes, x, y, focus} = work;
+    let html = '';
+    for (let added = 0; added < textsPerFrame && work.placed < nodes.length; work.step++) {
+        const step = work.step, i = focus + (step % 2 ? (step + 1) / 2 : -step / 2);
+        if (i < 0 || i >= nodes.length) continue;
+        html += `<text x="${x(i)}" y="${y(nodes[i].depth)}">${nodes[i].value}</text>`;
+        added++;
+        work.placed++;
+    }
+    work.group.insertAdjacentHTML('beforeend', html);
+    work.cost += performance.now() - started;
+    if (work.placed < nodes.length) requestAnimationFrame(() => addTexts(work));
 }
 
 const view = {
@@ -340,12 +365,15 @@ const view = {
         const interval = Math.max(pictureMilliseconds, this.pictureCost / pictureShare);
         if (now - this.lastPicture >= interval || this.quiet()) {
             session.readDrawings();
+            // What the last picture cost, all its frames counted, sets when the next may come.
+            this.pictureCost = pictureWork ? pictureWork.cost : 0;
             if (session.pictureDue) {
+                const started = performance.now();
                 drawPicture(session.tree, session.newest);
+                pictureWork.cost += performance.now() - started;
                 session.pictureDue = false;
             }
             this.lastPicture = performance.now();
-            this.pictureCost = this.lastPicture - now;
         } else {
             this.schedule();  // the picture is due later
         }
