@@ -172,29 +172,32 @@ public:
 
 // ---- Console dialogue ------------------------------------------------------
 
-// Standard input can deliver nothing more: end the process. The status is 0 only when
-// input simply ran out and everything was written; a read error, or output that could
-// not be written (a full disk, a closed descriptor), must not pass for success.
+// The dialogue cannot go on: input can deliver nothing more, or output takes nothing more.
+// The status is 0 only when input simply ran out and everything was written; a read error,
+// or output that could not be written (a full disk, a closed descriptor, a reader gone),
+// must not pass for success. Each reason is one line, in one write.
 [[noreturn]] void endDialogue() {
     std::cout.flush();
     int status = 0;
     if (std::cin.bad()) {
-        std::cerr << "quillmere: error reading standard input" << std::endl;
+        std::cerr << "quillmere: error reading standard input\n";
         status = 1;
     }
     if (!std::cout) {
-        std::cerr << "quillmere: error writing standard output" << std::endl;
+        std::cerr << "quillmere: error writing standard output\n";
         status = 1;
     }
     std::exit(status);
 }
 
-// Reads one integer, insisting until one is typed; ends the process at end of input.
+// Reads one integer, insisting until one is typed; ends the process at end of input, and
+// before reading on once output can no longer be written.
 int getIntegerInput() {
+    if (!std::cout) endDialogue();
     int num;
     std::cin >> num;
     while (std::cin.fail()) {
-        if (std::cin.eof() || std::cin.bad()) endDialogue();
+        if (std::cin.eof() || std::cin.bad() || !std::cout) endDialogue();
         std::cin.clear();
         std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
         std::cout << "That's not an integer - please try again: ";

@@ -135,33 +135,38 @@ TEST(HostileInput, UnreadableInputEndsAtOnceWithStatusOne) {
     }
 }
 
-// Output that cannot be written: the program still reads its input to the end, and then
-// says that the dialogue was lost.
-TEST(HostileOutput, UnwritableOutputIsReadToTheEndAndFails) {
+// Output that cannot be written ends the dialogue at the next read, whatever input
+// remains: here an endless stream of valid numbers, each of which would draw a tree.
+TEST(HostileOutput, DeadOutputEndsTheDialogueAtOnceWithStatusOne) {
     struct {
         const char* name;
         std::function<void()> setUp;
+        size_t readAtMost;
     } cases[] = {
         {"/dev/full",
          [] {
              int fd = open("/dev/full", O_WRONLY);
              dup2(fd, 1);
              close(fd);
-         }},
-        {"closed", [] { close(1); }},
+         },
+         static_cast<size_t>(-1)},
+        {"closed", [] { close(1); }, static_cast<size_t>(-1)},
+        {"a reader gone, with SIGPIPE ignored", [] { signal(SIGPIPE, SIG_IGN); }, 1000},
     };
-    std::string input = "50\n30\n";
-    for (int i = 0; i < 30000; i++) input += "junk\n";  // far more than a pipe holds
-    input += "70\n";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         RunOptions options;
-        options.input = streamed(' ', 0, input);
+        options.input = [](std::string& chunk) {
+            chunk.clear();
+            for (int i = 0; i < 1000; i++) chunk += std::to_string(i % 50) + "\n";
+            return true;
+        };
         options.inChild = c.setUp;
+        options.readAtMost = c.readAtMost;
+        options.limit = std::chrono::seconds(20);
         ProgramRun run = runProgram(options);
         EXPECT_TRUE(run.exitedWith(1)) << run.status << " timed out " << run.timedOut;
-        EXPECT_FALSE(run.inputRefused) << "the input was not read to its end";
-        EXPECT_TRUE(oneLine(run.err)) << run.err;
+        EXPECT_EQ(run.err, "quillmere: error writing standard output\n");
     }
 }
 

@@ -29,11 +29,13 @@ def fail(message, screen):
 
 
 class Terminal:
-    def __init__(self):
+    def __init__(self, ignore_hangup=False):
         pid, fd = pty.fork()
         if pid == 0:
             # A SIGINT ignored by whatever started the test would be inherited.
             signal.signal(signal.SIGINT, signal.SIG_DFL)
+            if ignore_hangup:  # as under nohup: the program sees the hang-up as failed writes
+                signal.signal(signal.SIGHUP, signal.SIG_IGN)
             os.execv(PROGRAM, [PROGRAM])
         self.pid, self.fd, self.screen, self.seen = pid, fd, b"", 0
 
@@ -107,7 +109,32 @@ def test_ctrl_c_interrupts():
         fail(f"after Ctrl-C: wait status {status}, not ended by SIGINT", t.screen)
 
 
+def test_hung_up_terminal_ends_the_dialogue():
+    t = Terminal(ignore_hangup=True)
+    t.shows(OPENING + PROMPT, "the opening and the prompt")
+    # One line of 600 ascending values: drawing them all would take minutes of output.
+    t.type(" ".join(str(i) for i in range(1, 601)).encode() + b"\r")
+    deadline = time.monotonic() + WAIT_SECONDS
+    while HEADER not in t.screen and time.monotonic() < deadline:  # the drawing has begun
+        if select.select([t.fd], [], [], 0.1)[0]:
+            t.screen += os.read(t.fd, 65536)
+    if HEADER not in t.screen:
+        fail("the first drawing: not on the screen", t.screen)
+    os.close(t.fd)  # the terminal hangs up
+    deadline = time.monotonic() + WAIT_SECONDS
+    while time.monotonic() < deadline:
+        pid, status = os.waitpid(t.pid, os.WNOHANG)
+        if pid == t.pid:
+            if not (os.WIFEXITED(status) and os.WEXITSTATUS(status) == 1):
+                fail(f"after the hang-up: wait status {status}, not exit status 1", t.screen)
+            return
+        time.sleep(0.05)
+    os.kill(t.pid, signal.SIGKILL)
+    fail(f"after the hang-up: still running after {WAIT_SECONDS} s", t.screen)
+
+
 if __name__ == "__main__":
-    for test in (test_example_dialogue_then_ctrl_d, test_ctrl_c_interrupts):
+    for test in (test_example_dialogue_then_ctrl_d, test_ctrl_c_interrupts,
+                 test_hung_up_terminal_ends_the_dialogue):
         test()
         print(f"ok  {test.__name__}")
