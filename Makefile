@@ -33,11 +33,11 @@ bench: configure
 	./$(BUILD)/bench/tree_bench
 
 install: configure
-	cmake --build $(BUILD) --target quillmere
+	cmake --build $(BUILD) --target quillmere documents
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 package: configure
-	cmake --build $(BUILD) --target quillmere
+	cmake --build $(BUILD) --target quillmere documents
 	cd $(BUILD) && cpack -G DEB
 
 fuzz:

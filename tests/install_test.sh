@@ -15,7 +15,9 @@ dialogue() {
 }
 installed() {
   [[ -x $1/bin/quillmere ]] || { echo "no $1/bin/quillmere"; exit 1; }
-  [[ -f $1/share/man/man1/quillmere.1 ]] || { echo "no $1/share/man/man1/quillmere.1"; exit 1; }
+  for file in share/man/man1/quillmere.1.gz share/doc/quillmere/copyright share/doc/quillmere/changelog.gz; do
+    [[ -f $1/$file ]] || { echo "no $1/$file"; exit 1; }
+  done
   dialogue "$1/bin/quillmere"
 }
 
@@ -37,6 +39,11 @@ case $mode in
     [[ $(dpkg-deb --field "$deb" Package) == quillmere ]]
     dpkg-deb -x "$deb" "$root/unpacked"
     installed "$root/unpacked/usr"
+    # Debian's own checker, where it is installed: errors fail, warnings are shown.
+    if command -v lintian >/dev/null; then
+      lintian --fail-on error "$deb" 2> >(grep -v 'running with root privileges' >&2)
+      echo "lintian: no errors"
+    fi
     ;;
   *)
     echo "usage: $0 install|package BUILD" >&2
