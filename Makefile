@@ -6,9 +6,15 @@ PREFIX ?= /usr/local
 
 .PHONY: run test web serve sanitize bench fuzz install package configure
 
-run: configure
-	cmake --build $(BUILD) --target quillmere
-	./$(BUILD)/quillmere
+# Runs a command without its chatter, which is shown only if the command fails.
+quietly = out=$$($(1) 2>&1) || { printf '%s\n' "$$out"; exit 1; }
+
+# The dialogue on a clean screen: one line of progress the first time, then nothing.
+run:
+	@[ -f $(BUILD)/quillmere ] || echo "Building quillmere..."
+	@$(call quietly,cmake -S . -B $(BUILD) $(CMAKE_FLAGS))
+	@$(call quietly,cmake --build $(BUILD) --target quillmere)
+	@./$(BUILD)/quillmere
 
 test: configure
 	cmake --build $(BUILD) --parallel
@@ -29,6 +35,8 @@ sanitize:
 	$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS=-DQUILLMERE_SANITIZE=ON
 
 bench: configure
+	@! grep -q '^benchmark_DIR:PATH=.*NOTFOUND' $(BUILD)/CMakeCache.txt || \
+	  { echo "make bench needs Google Benchmark: apt-get install libbenchmark-dev"; exit 1; }
 	cmake --build $(BUILD) --target tree_bench
 	./$(BUILD)/bench/tree_bench
 

@@ -14,6 +14,10 @@ top=$(dirname "$here")
 seconds=${1:-60}
 build=${FUZZ_BUILD:-$top/build-fuzz}
 
+for tool in afl-fuzz afl-clang-fast++; do
+  command -v "$tool" >/dev/null || { echo "make fuzz needs AFL++: apt-get install afl++"; exit 1; }
+done
+
 export AFL_LLVM_DENYLIST=$here/denylist AFL_QUIET=1
 harness() {
   local dir=$build/$1
