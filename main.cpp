@@ -1,11 +1,14 @@
 // Quillmere: sorted insertion into a binary search tree, shown after every step.
 //
-// Reads integers from standard input, inserts each into an unbalanced search
-// tree (equal values go left), then lists the values in ascending order and
-// draws the tree on its side: root at the left, larger values above.
+// Reads integers, inserts each into an unbalanced search tree (equal values go left), then
+// lists the values in ascending order and draws the tree on its side: root at the left,
+// larger values above. `printf '50\n30\n' | ./quillmere` ends with this drawing:
 //
-//   build:  g++ -std=c++17 -O2 -o quillmere main.cpp
-//   run:    ./quillmere          (or: printf '50\n30\n70\n' | ./quillmere)
+//   <50`
+//
+//            \30:
+//
+//   build:  g++ -std=c++17 -O2 -o quillmere main.cpp        run:  ./quillmere
 
 #include <algorithm>
 #include <charconv>
@@ -19,7 +22,7 @@
 
 class Node {
 public:
-    int value;    // the key
+    int value;
     Node* left;   // values less than or equal to value
     Node* right;  // values strictly greater than value
 
@@ -28,28 +31,8 @@ public:
 
 class BinaryTree {
 private:
-    Node* head;       // root, null while the tree is empty
+    Node* head;       // null while the tree is empty
     int currentSize;  // nodes inserted so far, stopping at the largest int
-
-    void countInsertion() {
-        if (currentSize < std::numeric_limits<int>::max()) currentSize++;
-    }
-
-    // Appends value in decimal, as the stream writes it by default.
-    static void appendValue(std::string& text, int value) {
-        char digits[std::numeric_limits<int>::digits10 + 2];  // sign and every digit
-        char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        text.append(digits, end - digits);
-    }
-
-    // Hands text to standard output in pieces under 1 KiB, which the stream copies into its
-    // buffer; a larger piece would bypass the buffer in a system call of its own.
-    static void writeInPieces(const std::string& text) {
-        const size_t piece = 1000;
-        for (size_t done = 0; done < text.size(); done += piece)
-            std::cout.write(text.data() + done,
-                            static_cast<std::streamsize>(std::min(piece, text.size() - done)));
-    }
 
 public:
     BinaryTree() : head(nullptr), currentSize(0) {}
@@ -83,25 +66,23 @@ public:
             std::cout << "Empty tree" << std::endl;
             return;
         }
-        // In-order: left, node, right. The stack holds the nodes whose left
-        // subtree is being listed and whose own value is still to come.
-        static std::vector<Node*> pending;  // kept between calls: grows once to the depth
-        static std::string listed;          // the whole line, handed to the stream at once
-        pending.clear();
-        listed.clear();
-        for (Node* node = start; node != nullptr || !pending.empty();) {
+        // In order: left, node, right. The stack holds the nodes whose left subtree is
+        // being listed; each one's value comes when that subtree is done.
+        unlisted.clear();
+        listing.clear();
+        for (Node* node = start; node != nullptr || !unlisted.empty();) {
             if (node != nullptr) {
-                pending.push_back(node);
+                unlisted.push_back(node);
                 node = node->left;
                 continue;
             }
-            node = pending.back();
-            pending.pop_back();
-            appendValue(listed, node->value);
-            listed += ", ";
+            node = unlisted.back();
+            unlisted.pop_back();
+            appendValue(listing, node->value);
+            listing += ", ";
             node = node->right;
         }
-        writeInPieces(listed);
+        writeInPieces(listing);
     }
 
     // Draws the subtree below start (null: the root) on its side, one node per line:
@@ -112,62 +93,96 @@ public:
             std::cout << "\nPrinting Tree (Vedaz): Empty tree" << std::endl;
             return;
         }
-        // Reverse in-order: right, node, left. Each frame is one call of the
-        // drawing, entered (header written, right spine descended) when pushed
-        // and finished (its own line, then its left subtree) when popped.
-        struct Frame {
-            Node* node;
-            int space;
-            char prefix;
-        };
-        static std::vector<Frame> pending;  // kept between calls: grows once to the depth
-        // Text waits here until the next line end and goes to the stream with it in one
-        // piece: per node, the calls into the stream cost more than the bytes.
-        static std::string line;  // kept between calls, like pending
-        pending.clear();
+        // Reverse in order: right, node, left. Each frame on the stack is one call of the
+        // drawing whose right subtree is being drawn; its own line comes when that is done.
+        undrawn.clear();
         line.clear();
-        auto lineEnd = [&] {
-            line += '\n';
-            writeInPieces(line);
-            std::cout.flush();
-            line.clear();
-        };
-        auto enter = [&](Node* node, int nodeSpace, char nodePrefix) {
-            for (;;) {
-                if (nodeSpace == 0) {
-                    line += "\nPrinting Tree (Vedaz) ****************";
-                    lineEnd();
-                }
-                pending.push_back({node, nodeSpace, nodePrefix});
-                if (node->right == nullptr) return;
-                node = node->right;
-                nodeSpace += count;
-                nodePrefix = '/';
-            }
-        };
-        enter(start, space, prefix);
-        while (!pending.empty()) {
-            Frame frame = pending.back();
-            pending.pop_back();
-            Node* node = frame.node;
+        pushRightSpine(count, {start, space, prefix});
+        while (!undrawn.empty()) {
+            Frame frame = undrawn.back();
+            undrawn.pop_back();
             lineEnd();
-            // The prefix in a field of width space (space - 1 blanks, then the prefix), the
-            // value and the ending that tells which children the node has.
-            line.append(std::max(frame.space - 1, 0), ' ');
-            line += frame.prefix;
-            appendValue(line, node->value);
-            if (node->left != nullptr && node->right != nullptr)
-                line += "<\n";
-            else if (node->left != nullptr)
-                line += "`\n";
-            else if (node->right != nullptr)
-                line += ".\n";
-            else
-                line += ":\n";
-            if (node->left != nullptr) enter(node->left, frame.space + count, '\\');
+            appendNodeLine(frame);
+            if (frame.node->left != nullptr)
+                pushRightSpine(count, {frame.node->left, frame.space + count, '\\'});
         }
         writeInPieces(line);
     }
+
+private:
+    // One call of the drawing: the node it draws, its field width and its prefix.
+    struct Frame {
+        Node* node;
+        int space;
+        char prefix;
+    };
+
+    // Begins the call for frame and, as each call draws its right subtree first, the
+    // calls down the right spine below it: each writes its header if its space is 0.
+    static void pushRightSpine(int count, Frame frame) {
+        for (;;) {
+            if (frame.space == 0) {
+                line += "\nPrinting Tree (Vedaz) ****************";
+                lineEnd();
+            }
+            undrawn.push_back(frame);
+            if (frame.node->right == nullptr) return;
+            frame = {frame.node->right, frame.space + count, '/'};
+        }
+    }
+
+    // A node's line: its prefix in a field of width space (space - 1 blanks, then the
+    // prefix), its value, and the ending that tells which children it has. The ending's
+    // line feed is no line end: nothing is flushed until the next one.
+    static void appendNodeLine(const Frame& frame) {
+        const Node* node = frame.node;
+        line.append(std::max(frame.space - 1, 0), ' ');
+        line += frame.prefix;
+        appendValue(line, node->value);
+        if (node->left != nullptr && node->right != nullptr)
+            line += "<\n";
+        else if (node->left != nullptr)
+            line += "`\n";
+        else if (node->right != nullptr)
+            line += ".\n";
+        else
+            line += ":\n";
+    }
+
+    // A line end: the text waiting for it, and the line feed, go to the stream in one
+    // piece, then a flush. Per node, the calls into the stream cost more than the bytes.
+    static void lineEnd() {
+        line += '\n';
+        writeInPieces(line);
+        std::cout.flush();
+        line.clear();
+    }
+
+    void countInsertion() {
+        if (currentSize < std::numeric_limits<int>::max()) currentSize++;
+    }
+
+    // Appends value in decimal, as the stream writes it by default.
+    static void appendValue(std::string& text, int value) {
+        char digits[std::numeric_limits<int>::digits10 + 2];  // sign and every digit
+        char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        text.append(digits, end - digits);
+    }
+
+    // Hands text to standard output in pieces under 1 KiB, which the stream copies into its
+    // buffer; a larger piece would bypass the buffer in a system call of its own.
+    static void writeInPieces(const std::string& text) {
+        const size_t piece = 1000;
+        for (size_t done = 0; done < text.size(); done += piece)
+            std::cout.write(text.data() + done,
+                            static_cast<std::streamsize>(std::min(piece, text.size() - done)));
+    }
+
+    // Kept from one printout to the next, so that each grows only once to the tree's size.
+    inline static std::vector<Node*> unlisted;  // printTree's stack
+    inline static std::string listing;          // printTree's line, written whole
+    inline static std::vector<Frame> undrawn;   // printTreeVedaz's stack
+    inline static std::string line;             // printTreeVedaz's text up to the next line end
 };
 
 // ---- Console dialogue ------------------------------------------------------
@@ -206,8 +221,6 @@ int getIntegerInput() {
     return num;
 }
 
-// The in-process tests and benchmarks compile this file without main.
-#ifndef QUILLMERE_NO_MAIN
 int main() {
     // Only the C++ streams are used, so they need not keep in step with C stdio: unsynchronised,
     // they buffer by themselves and write once per flush. The tie to cin stays as it was.
@@ -224,4 +237,3 @@ int main() {
         bt.printTreeVedaz(columnsPerLevel, 0, '<', nullptr);
     }
 }
-#endif

@@ -11,8 +11,7 @@
 #include <streambuf>
 #include <vector>
 
-#define QUILLMERE_NO_MAIN
-#include "main.cpp"
+#include "tests/program.h"
 
 // Standard output's stand-in: a small buffer that is counted and reused, never kept.
 class CountingSink : public std::streambuf {

@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#define QUILLMERE_NO_MAIN
-#include "main.cpp"
+#include "program.h"
 
 // Stands in for standard output: keeps the bytes (or only counts them) and notes the
 // offset of every flush.
