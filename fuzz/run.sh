@@ -31,13 +31,20 @@ harness sanitized -DQUILLMERE_SANITIZE=ON
 
 findings=$build/findings
 rm -rf "$findings"
+# The seeds: every transcript case's input, and the few that only fuzzing needs.
+seeds=$build/seeds
+rm -rf "$seeds" && mkdir -p "$seeds"
+for seed in "$top"/tests/transcripts/*.in; do
+  if [[ -s $seed ]]; then cp "$seed" "$seeds/transcript_$(basename "$seed" .in)"; fi
+done
+cp "$here"/seeds/* "$seeds"
 export AFL_SKIP_CPUFREQ=1 AFL_NO_UI=1 AFL_NO_AFFINITY=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1
 # Leaks are the test suite's to find (its runs of the program keep leak detection on);
 # a leak check at the end of every run would cost more than the run.
 export ASAN_OPTIONS=abort_on_error=1:symbolize=0:detect_leaks=0
 export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:symbolize=0
 fuzz() {
-  afl-fuzz "$1" "$2" -i "$here/seeds" -o "$findings" -V "$seconds" -m none -t 20000 \
+  afl-fuzz "$1" "$2" -i "$seeds" -o "$findings" -V "$seconds" -m none -t 20000 \
     -- "$build/$2/fuzz/quillmere_fuzz" >"$build/afl-$2.log" 2>&1
 }
 echo "fuzzing for $seconds s"

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "texts.h"
+
 namespace dialogue_check {
 
 // One call of the reading: the attempts refused before it, then a value or the end.
@@ -89,15 +91,13 @@ public:
 
     // Empty when the session keeps every invariant, otherwise what broke and where.
     std::string check() {
-        if (!expect("Quillmere (Solution)\nEnter any positive number to insert it (then hit "
-                    "return) \n"))
-            return failure("opening texts");
+        if (!expect(texts::opening)) return failure("opening texts");
         std::vector<int> values;
         std::vector<Line> previous;
         for (const Read& read : reads) {
-            if (!expect("\nEnter an integer value: ")) return failure("prompt");
+            if (!expect(texts::prompt)) return failure("prompt");
             for (int i = 0; i < read.refused; i++)
-                if (!expect("That's not an integer - please try again: "))
+                if (!expect(texts::retry))
                     return failure("retry text " + std::to_string(i + 1) + " of " +
                                    std::to_string(read.refused));
             if (read.end) {
@@ -108,8 +108,7 @@ public:
             for (int v : values)
                 if (!expect(std::to_string(v) + ", "))
                     return failure("listing of the sorted values, at " + std::to_string(v));
-            if (!expect("\nPrinting Tree (Vedaz) ****************\n"))
-                return failure("drawing header");
+            if (!expect(texts::header + "\n")) return failure("drawing header");
             std::vector<Line> lines;
             for (size_t i = 0; i < values.size(); i++) {
                 Line line;

@@ -9,6 +9,7 @@
 
 #include "dialogue_check.h"
 #include "run_program.h"
+#include "texts.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SANITIZED 1
@@ -18,11 +19,8 @@
 #endif
 #endif
 
-static const std::string opening =
-    "Quillmere (Solution)\nEnter any positive number to insert it (then hit return) \n";
-static const std::string prompt = "\nEnter an integer value: ";
-static const std::string retry = "That's not an integer - please try again: ";
-static const std::string fiveShown = "5, \nPrinting Tree (Vedaz) ****************\n\n<5:\n";
+using texts::opening, texts::prompt, texts::retry;
+static const std::string fiveShown = "5, " + texts::header + "\n\n<5:\n";
 
 static size_t count(const std::string& text, const std::string& part) {
     size_t n = 0;
@@ -69,6 +67,18 @@ TEST(HostileInput, GibibyteLineIsRefusedOnceInLittleMemory) {
         EXPECT_LT(peakKiB, 16 * 1024);
 #endif
     }
+}
+
+// The discard after a refused line has no limit: a limit the size of an int, just above
+// the gibibyte, would stop inside this line and take the rest of it for new input.
+TEST(HostileInput, LineLongerThanTheLargestIntIsDiscardedWhole) {
+    const size_t size = (size_t(1) << 31) + (size_t(1) << 20);
+    RunOptions options;
+    options.limit = std::chrono::seconds(600);
+    options.input = streamed('q', size, "\n5\n");
+    ProgramRun run = runProgram(options);
+    ASSERT_TRUE(run.exitedWith(0)) << run.status << " " << run.err;
+    EXPECT_EQ(run.out, opening + prompt + retry + fiveShown + prompt);
 }
 
 TEST(HostileInput, HundredThousandJunkLinesThenANumber) {
@@ -204,28 +214,49 @@ struct Digest {
     }
 };
 
-TEST(TightStack, DeepSessionsRunInThirtyTwoKibibytes) {
-    for (bool ascending : {true, false}) {
-        SCOPED_TRACE(ascending ? "ascending" : "descending");
-        std::string input;
-        for (int i = 1; i <= 800; i++) input += std::to_string(ascending ? i : 801 - i) + "\n";
-        Digest digests[2];
-        for (int tight = 0; tight < 2; tight++) {
-            RunOptions options;
-            options.limit = std::chrono::seconds(120);
-            options.input = streamed(' ', 0, input);
-            options.sink = [&](std::string_view text) { digests[tight].add(text); };
-            if (tight)
-                options.inChild = [] {
-                    rlimit limit{32 * 1024, 32 * 1024};
-                    setrlimit(RLIMIT_STACK, &limit);
-                };
-            ProgramRun run = runProgram(options);
-            ASSERT_TRUE(run.exitedWith(0))
-                << (tight ? "32 KiB stack: " : "") << run.status << " " << run.err;
+// What the program must write for the values 1..n in ascending order, or n..1 in
+// descending order, one per line: a chain of right children or of left children.
+static void chainSession(int n, bool ascending, Digest& digest) {
+    digest.add(opening);
+    std::string text;
+    for (int k = 1; k <= n; k++) {
+        text = prompt;
+        const int low = ascending ? 1 : n - k + 1, high = ascending ? k : n;
+        for (int v = low; v <= high; v++) text += std::to_string(v) + ", ";
+        text += texts::header + "\n";
+        // Top to bottom: the deepest node first when ascending, the root first when not.
+        for (int line = 0; line < k; line++) {
+            const int depth = ascending ? k - 1 - line : line;
+            const int value = ascending ? depth + 1 : n - depth;
+            text += "\n" + std::string(depth == 0 ? 0 : 10 * depth - 1, ' ');
+            text += depth == 0 ? '<' : ascending ? '/' : '\\';
+            text += std::to_string(value) + (depth == k - 1 ? ":\n" : ascending ? ".\n" : "`\n");
         }
-        EXPECT_GT(digests[0].bytes, 800000000u);
-        EXPECT_EQ(digests[1].bytes, digests[0].bytes);
-        EXPECT_EQ(digests[1].hash, digests[0].hash);
+        digest.add(text);
+    }
+    digest.add(prompt);
+}
+
+TEST(TightStack, DeepSessionsRunInThirtyTwoKibibytes) {
+    const int n = 800;
+    for (bool ascending : {true, false}) {
+        SCOPED_TRACE(ascending ? "1 to 800, ascending" : "800 to 1, descending");
+        std::string input;
+        for (int i = 1; i <= n; i++) input += std::to_string(ascending ? i : n + 1 - i) + "\n";
+        Digest expected, tight;
+        chainSession(n, ascending, expected);
+        RunOptions options;
+        options.limit = std::chrono::seconds(120);
+        options.input = streamed(' ', 0, input);
+        options.sink = [&](std::string_view text) { tight.add(text); };
+        options.inChild = [] {
+            rlimit limit{32 * 1024, 32 * 1024};
+            setrlimit(RLIMIT_STACK, &limit);
+        };
+        ProgramRun run = runProgram(options);
+        ASSERT_TRUE(run.exitedWith(0)) << "32 KiB stack: " << run.status << " " << run.err;
+        EXPECT_GT(expected.bytes, 800000000u);
+        EXPECT_EQ(tight.bytes, expected.bytes);
+        EXPECT_EQ(tight.hash, expected.hash);
     }
 }

@@ -19,14 +19,14 @@
 #include <thread>
 #include <vector>
 
-#ifndef QUILLMERE_EXE
-#error "QUILLMERE_EXE must name the native program"
-#endif
-
 // The command that the tests run: the native executable, unless the test binary was given
 // another on its command line (node, web/cli.mjs and the WebAssembly module).
 inline std::vector<std::string>& programUnderTest() {
+#ifdef QUILLMERE_EXE
     static std::vector<std::string> command{QUILLMERE_EXE};
+#else
+    static std::vector<std::string> command;
+#endif
     return command;
 }
 
@@ -53,6 +53,8 @@ struct RunOptions {
     std::function<void(std::string_view)> sink;
     // Runs in the child just before exec, after the pipes are in place.
     std::function<void()> inChild;
+    // Runs in the child in place of the command: the program's own main, for the fuzzer.
+    std::function<void()> instead;
     // Stop reading standard output after this many bytes and close the pipe.
     size_t readAtMost = static_cast<size_t>(-1);
 };
@@ -80,7 +82,11 @@ inline ProgramRun runProgram(RunOptions options) {
         dup2(in[0], 0);
         dup2(out[1], 1);
         dup2(err[1], 2);
+        // The pipes' own descriptors close at exec, but not for a child that runs in place.
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+            if (fd > 2) close(fd);
         if (options.inChild) options.inChild();
+        if (options.instead) options.instead();
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -165,7 +171,7 @@ inline ProgramRun runProgram(RunOptions options) {
             run.timedOut = true;
             kill(pid, SIGKILL);
         }
-        if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (done == 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
     run.seconds = std::chrono::duration<double>(Clock::now() - started).count();
     return run;

@@ -8,6 +8,7 @@
 #include "dialogue_check.h"
 #include "random_session.h"
 #include "run_program.h"
+#include "texts.h"
 
 // The checker must be able to fail: one good session, and ways of breaking its output.
 TEST(Checker, AcceptsTheExampleDialogueAndRejectsEachKindOfDamage) {
@@ -32,10 +33,8 @@ TEST(Checker, AcceptsTheExampleDialogueAndRejectsEachKindOfDamage) {
         {"a node on the wrong side", replaced("         \\30:", "         /30:")},
         {"an equal value drawn to the right",
          replaced("\n                   \\30:", "\n                   /30:")},
-        {"a retry text missing", replaced("That's not an integer - please try again: ", "")},
-        {"a retry text too many",
-         replaced("\nEnter an integer value: ",
-                  "\nEnter an integer value: That's not an integer - please try again: ", 2)},
+        {"a retry text missing", replaced(texts::retry, "")},
+        {"a retry text too many", replaced(texts::prompt, texts::prompt + texts::retry, 2)},
         {"output after the end of input", good + "\n"},
         {"the last prompt missing", good.substr(0, good.size() - 1)},
     };

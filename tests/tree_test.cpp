@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "program.h"
+#include "texts.h"
 
 // Stands in for standard output: keeps the bytes (or only counts them) and notes the
 // offset of every flush.
@@ -178,8 +179,8 @@ Printing Tree (Vedaz) ****************
 )"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE("inserted " + testing::PrintToString(c.values));
         BinaryTree bt = treeOf(c.values);
-        SCOPED_TRACE(listing(bt));
         EXPECT_EQ(listing(bt), c.listing);
         EXPECT_EQ(drawing(bt), c.drawing);
         EXPECT_EQ(bt.getHead()->value, c.values.front());
@@ -215,8 +216,8 @@ TEST(Insert, NewTreeHasNoRoot) {
 
 TEST(Printouts, EmptyTreeTexts) {
     BinaryTree bt;
-    EXPECT_EQ(listing(bt), "Empty tree\n");
-    EXPECT_EQ(drawing(bt), "\nPrinting Tree (Vedaz): Empty tree\n");
+    EXPECT_EQ(listing(bt), texts::emptyListing + "\n");
+    EXPECT_EQ(drawing(bt), texts::emptyDrawing + "\n");
 }
 
 TEST(Printouts, NonNullStartShowsOnlyThatSubtree) {
@@ -370,7 +371,7 @@ static void referenceList(Node* node, Rendering& r) {
 
 static void referenceDraw(int count, int space, char prefix, Node* node, Rendering& r) {
     if (space == 0) {
-        r.text += "\nPrinting Tree (Vedaz) ****************";
+        r.text += texts::header;
         r.lineEnd();
     }
     if (node->right) referenceDraw(count, space + count, '/', node->right, r);
@@ -413,9 +414,9 @@ TEST(Walks, MatchARecursiveRenderingOnThousandsOfRandomTrees) {
         Rendering expected;
         Node* from = start ? start : bt.getHead();
         if (from == nullptr) {
-            expected.text = "Empty tree";
+            expected.text = texts::emptyListing;
             expected.lineEnd();
-            expected.text += "\nPrinting Tree (Vedaz): Empty tree";
+            expected.text += texts::emptyDrawing;
             expected.lineEnd();
         } else {
             referenceList(from, expected);
@@ -426,7 +427,12 @@ TEST(Walks, MatchARecursiveRenderingOnThousandsOfRandomTrees) {
             bt.printTree(start);
             bt.printTreeVedaz(count, space, prefix, start);
         });
-        ASSERT_EQ(actual.text, expected.text) << "round " << round << ", " << size << " values";
-        ASSERT_EQ(actual.flushes, expected.flushes) << "round " << round;
+        SCOPED_TRACE("round " + std::to_string(round) + ", inserted " +
+                     testing::PrintToString(values) + ", drawn with count " +
+                     std::to_string(count) + ", space " + std::to_string(space) + ", prefix '" +
+                     prefix + "'" +
+                     (start ? ", from the node holding " + std::to_string(start->value) : ""));
+        ASSERT_EQ(actual.text, expected.text);
+        ASSERT_EQ(actual.flushes, expected.flushes);
     }
 }
