@@ -12,7 +12,7 @@ quietly = out=$$($(1) 2>&1) || { printf '%s\n' "$$out"; exit 1; }
 # The dialogue on a clean screen: one line of progress the first time, then nothing.
 run:
 	@[ -f $(BUILD)/quillmere ] || echo "Building quillmere..."
-	@$(call quietly,cmake -S . -B $(BUILD) $(CMAKE_FLAGS))
+	@$(MAKE) --no-print-directory configure
 	@$(call quietly,cmake --build $(BUILD) --target quillmere)
 	@./$(BUILD)/quillmere
 
@@ -35,7 +35,7 @@ sanitize:
 	$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS=-DQUILLMERE_SANITIZE=ON
 
 bench: configure
-	@! grep -q '^benchmark_DIR:PATH=.*NOTFOUND' $(BUILD)/CMakeCache.txt || \
+	@grep -q '^benchmark_DIR:PATH=/' $(BUILD)/CMakeCache.txt || \
 	  { echo "make bench needs Google Benchmark: apt-get install libbenchmark-dev"; exit 1; }
 	cmake --build $(BUILD) --target tree_bench
 	./$(BUILD)/bench/tree_bench
@@ -52,4 +52,4 @@ fuzz:
 	fuzz/run.sh $(FUZZ_SECONDS)
 
 configure:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	@$(call quietly,cmake -S . -B $(BUILD) $(CMAKE_FLAGS))
