@@ -25,5 +25,14 @@ timed() {
   fi
   awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.6f\n", b - a }' >>"$record"
 }
+# Stops the benchmark unless the commands in the arrays named $2 and $3 write the same
+# bytes for the workload file $1.
+same_output() {
+  local -n first=$2 second=$3
+  if ! cmp -s <("${first[@]}" <"$1") <("${second[@]}" <"$1"); then
+    echo "$3 and $2 write different output on $(basename "$1")" >&2
+    exit 1
+  fi
+}
 median() { sort -g "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 

@@ -28,12 +28,7 @@ make_workloads "$work"
 workloads=(random ascending duplicates)
 sinks=(null pipe)
 
-for w in "${workloads[@]}"; do
-  if ! cmp -s <("$program" <"$work/$w") <("$floor" <"$work/$w"); then
-    echo "the floor program's output differs from the program's on $w" >&2
-    exit 1
-  fi
-done
+for w in "${workloads[@]}"; do same_output "$work/$w" program floor; done
 
 for ((round = 1; round <= rounds; round++)); do
   for w in "${workloads[@]}"; do

@@ -26,12 +26,7 @@ make_workloads "$work"
 workloads=(random ascending)
 : >"$work/empty"
 
-for w in "${workloads[@]}"; do
-  if ! cmp -s <("${native[@]}" <"$work/$w") <("${module[@]}" <"$work/$w"); then
-    echo "the module's output differs from the native program's on $w" >&2
-    exit 1
-  fi
-done
+for w in "${workloads[@]}"; do same_output "$work/$w" native module; done
 
 for ((round = 1; round <= rounds; round++)); do
   for w in "${workloads[@]}"; do

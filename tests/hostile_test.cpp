@@ -127,12 +127,7 @@ TEST(HostileInput, UnreadableInputEndsAtOnceWithStatusOne) {
         std::function<void()> setUp;
     } cases[] = {
         {"closed", [] { close(0); }},
-        {"a directory",
-         [] {
-             int fd = open(".", O_RDONLY | O_DIRECTORY);
-             dup2(fd, 0);
-             close(fd);
-         }},
+        {"a directory", [] { redirect(0, ".", O_RDONLY | O_DIRECTORY); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,13 +148,7 @@ TEST(HostileOutput, DeadOutputEndsTheDialogueAtOnceWithStatusOne) {
         std::function<void()> setUp;
         size_t readAtMost;
     } cases[] = {
-        {"/dev/full",
-         [] {
-             int fd = open("/dev/full", O_WRONLY);
-             dup2(fd, 1);
-             close(fd);
-         },
-         static_cast<size_t>(-1)},
+        {"/dev/full", [] { redirect(1, "/dev/full", O_WRONLY); }, static_cast<size_t>(-1)},
         {"closed", [] { close(1); }, static_cast<size_t>(-1)},
         {"a reader gone, with SIGPIPE ignored", [] { signal(SIGPIPE, SIG_IGN); }, 1000},
     };
@@ -190,11 +179,7 @@ TEST(HostileOutput, ReaderThatLeavesEarlyEndsTheProgram) {
     RunOptions options;
     options.limit = std::chrono::seconds(20);
     options.readAtMost = 100;
-    options.inChild = [&] {
-        int fd = open(path.c_str(), O_RDONLY);
-        dup2(fd, 0);
-        close(fd);
-    };
+    options.inChild = [&] { redirect(0, path.c_str(), O_RDONLY); };
     ProgramRun run = runProgram(options);
     std::remove(path.c_str());
     EXPECT_FALSE(run.timedOut) << "still running after its reader left";

@@ -177,6 +177,13 @@ inline ProgramRun runProgram(RunOptions options) {
     return run;
 }
 
+// For inChild: descriptor fd opened on path instead.
+inline void redirect(int fd, const char* path, int flags) {
+    int opened = open(path, flags);
+    dup2(opened, fd);
+    close(opened);
+}
+
 // Input given whole, as one chunk.
 inline std::function<bool(std::string&)> whole(const std::string& input) {
     auto given = std::make_shared<bool>(false);

@@ -54,20 +54,14 @@ TEST(Module, InputInPiecesWithPausesGivesTheSameBytesAsInputAtOnce) {
     EXPECT_EQ(inPieces.out, atOnce.out);
 }
 
-static void onDescriptor(int descriptor, const char* path, int flags) {
-    int fd = open(path, flags);
-    dup2(fd, descriptor);
-    close(fd);
-}
-
 TEST(Module, UnreadableInputAndUnwritableOutputFailAsNatively) {
     struct {
         const char* name;
         std::function<void()> setUp;
         int status;
     } cases[] = {
-        {"input is a directory", [] { onDescriptor(0, ".", O_RDONLY | O_DIRECTORY); }, 1},
-        {"output is /dev/full", [] { onDescriptor(1, "/dev/full", O_WRONLY); }, 1},
+        {"input is a directory", [] { redirect(0, ".", O_RDONLY | O_DIRECTORY); }, 1},
+        {"output is /dev/full", [] { redirect(1, "/dev/full", O_WRONLY); }, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
