@@ -158,6 +158,7 @@ class Session {
         this.stage = new Uint8Array(stageBytes);
         this.staged = 0;          // bytes in the stage
         this.decoded = 0;         // of those, the ones already given to the transcript
+        this.undecoded = [];      // bytes from earlier stages not yet given to it
         this.saved = [];          // Blobs of the output so far
         this.decoder = new TextDecoder();
         this.output = '';         // standard output not yet searched for a drawing
@@ -248,19 +249,26 @@ class Session {
 
     // Hands the staged bytes not yet shown to the transcript and the picture's reader.
     decode() {
+        for (const bytes of this.undecoded) this.shown(this.decoder.decode(bytes, {stream: true}));
+        this.undecoded = [];
         if (this.decoded === this.staged) return;
-        const text = this.decoder.decode(this.stage.subarray(this.decoded, this.staged), {stream: true});
+        this.shown(this.decoder.decode(this.stage.subarray(this.decoded, this.staged), {stream: true}));
         this.decoded = this.staged;
+    }
+
+    shown(text) {
         this.view.transcript.add(text);
         this.output += text;
         if (this.output.length > 4 * stageBytes) this.readDrawings();
     }
 
-    // Moves the full stage into a Blob, which the browser may keep outside the page's memory.
+    // Moves the full stage into a Blob, which the browser may keep outside the page's memory;
+    // what is not yet shown waits, as bytes, for the next frame.
     bank() {
-        this.decode();
+        if (this.decoded < this.staged) this.undecoded.push(this.stage.slice(this.decoded, this.staged));
         this.saved.push(new Blob([this.stage.subarray(0, this.staged)]));
         this.staged = this.decoded = 0;
+        if (this.undecoded.length >= 4) this.decode();  // frames are not keeping up: catch up now
     }
 
     savedOutput() {
@@ -341,6 +349,7 @@ const view = {
     session: null,
     transcript: new Transcript(),
     frameAsked: false,
+    pictureAsked: false,
     lastPicture: 0,
     pictureCost: 0,
 
@@ -361,22 +370,30 @@ const view = {
             screen.scrollTop = screen.scrollHeight;
             screen.scrollLeft = 0;
         }
-        const now = performance.now();
+        // The picture comes in a task of its own, so that a key pressed meanwhile waits
+        // for one of the two only.
         const interval = Math.max(pictureMilliseconds, this.pictureCost / pictureShare);
-        if (now - this.lastPicture >= interval || this.quiet()) {
-            session.readDrawings();
-            // What the last picture cost, all its frames counted, sets when the next may come.
-            this.pictureCost = pictureWork ? pictureWork.cost : 0;
-            if (session.pictureDue) {
-                const started = performance.now();
-                drawPicture(session.tree, session.newest);
-                pictureWork.cost += performance.now() - started;
-                session.pictureDue = false;
-            }
-            this.lastPicture = performance.now();
+        if (performance.now() - this.lastPicture >= interval || this.quiet()) {
+            if (!this.pictureAsked) pictureChannel.port2.postMessage(null);
+            this.pictureAsked = true;
         } else {
             this.schedule();  // the picture is due later
         }
+    },
+
+    paintPicture() {
+        this.pictureAsked = false;
+        const session = this.session;
+        session.readDrawings();
+        // What the last picture cost, all its frames counted, sets when the next may come.
+        this.pictureCost = pictureWork ? pictureWork.cost : 0;
+        if (session.pictureDue) {
+            const started = performance.now();
+            drawPicture(session.tree, session.newest);
+            pictureWork.cost += performance.now() - started;
+            session.pictureDue = false;
+        }
+        this.lastPicture = performance.now();
         if (this.quiet()) document.body.dataset.state = session.alive ? 'waiting' : 'ended';
     },
 
@@ -420,6 +437,9 @@ const view = {
         this.schedule();
     },
 };
+
+const pictureChannel = new MessageChannel();
+pictureChannel.port1.onmessage = () => view.paintPicture();
 
 // The text field sits where the terminal's cursor would: just after the last line's text.
 function placeLine() {
