@@ -164,7 +164,7 @@ class Session {
         this.output = '';         // standard output not yet searched for a drawing
         this.tree = [];
         this.newest = -1;
-        this.pictureDue = 0;
+        this.pictureDue = false;   // a newer drawing than the picture shows has been read
         const channel = new MessageChannel();
         channel.port1.onmessage = () => this.wake();
         this.yieldToPage = () => channel.port2.postMessage(null);
