@@ -16,13 +16,19 @@ run:
 	@$(call quietly,cmake --build $(BUILD) --target quillmere)
 	@./$(BUILD)/quillmere
 
+# The build is shown only if it fails; then each test as it ends, and what failed.
 test: configure
-	cmake --build $(BUILD) --parallel
-	cd $(BUILD) && ctest --output-on-failure --no-tests=error --parallel $(JOBS)
+	@echo "Building quillmere and its tests..."
+	@$(call quietly,cmake --build $(BUILD) --parallel)
+	@cd $(BUILD) && ctest --output-on-failure --no-tests=error --parallel $(JOBS) --progress
 
 # The program as WebAssembly and its page, in $(BUILD)/web: node web/cli.mjs runs it.
 web: configure
-	cmake --build $(BUILD) --target web
+	@grep -q '^QUILLMERE_WEB_FOUND:INTERNAL=TRUE' $(BUILD)/CMakeCache.txt || \
+	  { echo "make web needs the WebAssembly toolchain: $$(sed -n 's/^QUILLMERE_WEB_INSTALL:INTERNAL=//p' \
+	    $(BUILD)/CMakeCache.txt)"; exit 1; }
+	@$(call quietly,cmake --build $(BUILD) --target web)
+	@echo "Built $(BUILD)/web: index.html, quillmere.html and quillmere.wasm"
 
 # The page on this machine only; any static file server will do as well.
 PORT ?= 8000
@@ -32,7 +38,7 @@ serve: web
 
 # The whole suite again, everything built with AddressSanitizer and UBSan.
 sanitize:
-	$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS=-DQUILLMERE_SANITIZE=ON
+	@$(MAKE) --no-print-directory test BUILD=build-sanitize CMAKE_FLAGS="$(CMAKE_FLAGS) -DQUILLMERE_SANITIZE=ON"
 
 bench: configure
 	@grep -q '^benchmark_DIR:PATH=/' $(BUILD)/CMakeCache.txt || \

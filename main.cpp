@@ -78,8 +78,7 @@ public:
             }
             node = unlisted.back();
             unlisted.pop_back();
-            appendValue(listing, node->value);
-            listing += ", ";
+            appendValue(listing, node->value, ", ");
             node = node->right;
         }
         writeInPieces(listing);
@@ -106,7 +105,7 @@ public:
             if (frame.node->left != nullptr)
                 pushRightSpine(count, {frame.node->left, frame.space + count, '\\'});
         }
-        writeInPieces(line);
+        write(line);
     }
 
 private:
@@ -136,25 +135,22 @@ private:
     // line feed is no line end: nothing is flushed until the next one.
     static void appendNodeLine(const Frame& frame) {
         const Node* node = frame.node;
+        const char* ending = node->left != nullptr && node->right != nullptr ? "<\n"
+                             : node->left != nullptr                         ? "`\n"
+                             : node->right != nullptr                        ? ".\n"
+                                                                             : ":\n";
         line.append(std::max(frame.space - 1, 0), ' ');
         line += frame.prefix;
-        appendValue(line, node->value);
-        if (node->left != nullptr && node->right != nullptr)
-            line += "<\n";
-        else if (node->left != nullptr)
-            line += "`\n";
-        else if (node->right != nullptr)
-            line += ".\n";
-        else
-            line += ":\n";
+        appendValue(line, node->value, ending);
     }
 
-    // A line end: the text waiting for it, and the line feed, go to the stream in one
-    // piece, then a flush. Per node, the calls into the stream cost more than the bytes.
+    // A line end: the text waiting for it and the line feed go to the stream's buffer in
+    // one call, and the buffer is written out. Per node, every further call through the
+    // stream's layers costs more than the bytes do.
     static void lineEnd() {
         line += '\n';
-        writeInPieces(line);
-        std::cout.flush();
+        write(line);
+        if (std::cout && std::cout.rdbuf()->pubsync() != 0) std::cout.setstate(std::ios::badbit);
         line.clear();
     }
 
@@ -162,20 +158,30 @@ private:
         if (currentSize < std::numeric_limits<int>::max()) currentSize++;
     }
 
-    // Appends value in decimal, as the stream writes it by default.
-    static void appendValue(std::string& text, int value) {
-        char digits[std::numeric_limits<int>::digits10 + 2];  // sign and every digit
-        char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    // Appends value in decimal, as the stream writes it by default, then the text after it.
+    static void appendValue(std::string& text, int value, const char* after) {
+        char digits[std::numeric_limits<int>::digits10 + 2 + 2];  // sign, digits, after
+        char* end = std::to_chars(digits, digits + sizeof digits - 2, value).ptr;
+        for (; *after != '\0'; after++) *end++ = *after;
         text.append(digits, end - digits);
     }
 
-    // Hands text to standard output in pieces under 1 KiB, which the stream copies into its
-    // buffer; a larger piece would bypass the buffer in a system call of its own.
+    // Hands text to standard output's buffer in one call, as the stream's own insertion
+    // would, and fails the stream as it would when the buffer cannot take it all. A piece
+    // of 1 KiB or more goes straight to the system, together with what the buffer holds.
+    static void write(const std::string& text) { write(text.data(), text.size()); }
+    static void write(const char* text, size_t size) {
+        const auto length = static_cast<std::streamsize>(size);
+        if (std::cout && std::cout.rdbuf()->sputn(text, length) != length)
+            std::cout.setstate(std::ios::badbit);
+    }
+
+    // The listing has no line end of its own: it waits in the buffer for the drawing's
+    // first, so it goes in pieces that the buffer takes without a system call.
     static void writeInPieces(const std::string& text) {
         const size_t piece = 1000;
         for (size_t done = 0; done < text.size(); done += piece)
-            std::cout.write(text.data() + done,
-                            static_cast<std::streamsize>(std::min(piece, text.size() - done)));
+            write(text.data() + done, std::min(piece, text.size() - done));
     }
 
     // Kept from one printout to the next, so that each grows only once to the tree's size.

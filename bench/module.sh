@@ -2,15 +2,18 @@
 # Times the WebAssembly module under Node against the native program, on the random and
 # ascending workloads with standard output to /dev/null, in interleaved rounds; prints the
 # medians and the ratio module/native, Node's own start-up time, the module's size raw
-# and compressed, and the writes of each to standard output against the flush points.
+# and compressed, the writes of each to standard output against the flush points, and
+# the time and peak memory of each on a 1 GiB input line of digits and of letters.
 #
 #   bench/module.sh [ROUNDS]            ROUNDS defaults to 7
+#   LONG_LINE_MIB=0 bench/module.sh     skips the long lines
 set -euo pipefail
 export LC_ALL=C
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(dirname "$here")
 rounds=${1:-7}
 build=${BUILD:-$top/build}
+long_mib=${LONG_LINE_MIB:-1024}
 
 cmake -S "$top" -B "$build" -DQUILLMERE_WEB=ON >/dev/null
 cmake --build "$build" --target quillmere web >/dev/null
@@ -57,4 +60,29 @@ if command -v strace >/dev/null; then
       <"$work/ascending" >/dev/null
     echo "  $who: $(grep -cE '^([0-9]+ +)?writev?\(1,' "$work/strace.$who")"
   done
+fi
+
+# A long line then 5: made on the fly and piped in, where the maker sets the pace, and from
+# a file, where the reader does.
+long_line() { head -c $((long_mib << 20)) < <(yes "$1") | tr -d '\n'; printf '\n5\n'; }
+if ((long_mib > 0)); then
+  echo
+  echo "A ${long_mib} MiB input line then 5 (peak is resident memory):"
+  printf '%-8s %-6s %-8s %10s %12s %s\n' line from who time peak output
+  for kind in digits letters; do
+    char=$([[ $kind == letters ]] && echo q || echo 1)
+    long_line "$char" >"$work/long"
+    for from in pipe file; do
+      for who in native module; do
+        declare -n command=$who
+        if [[ $from == pipe ]]; then exec 3< <(long_line "$char"); else exec 3<"$work/long"; fi
+        /usr/bin/time -f '%e %M' -o "$work/usage" "${command[@]}" <&3 >"$work/long.$who"
+        exec 3<&-
+        read -r seconds kib <"$work/usage"
+        printf '%-8s %-6s %-8s %8.2f s %9d MB %s\n' "$kind" "$from" "$who" "$seconds" \
+          $((kib * 1024 / 1000000)) "$(cmp -s "$work/long.native" "$work/long.$who" && echo same || echo DIFFERENT)"
+      done
+    done
+  done
+  rm -f "$work/long"
 fi

@@ -9,18 +9,16 @@ renderer process.
 
 Needs Debian's chromium, chromium-driver and python3-selenium (run it with /usr/bin/python3).
 """
-import functools
-import http.server
 import os
 import subprocess
 import sys
 import threading
 import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
-
 here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, "..", "tests", "support"))
+import browser  # noqa: E402
+
 build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "build")
 web_dir, native = os.path.join(build, "web"), os.path.join(build, "quillmere")
 
@@ -90,15 +88,11 @@ line.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: tr
 """
 
 
-def paste(server, text):
+def paste(base, text):
     """One paste in a fresh browser, so that each peak is the paste's own."""
-    options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
-    for flag in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--window-size=1400,900"):
-        options.add_argument(flag)
-    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    driver = browser.chromium(size=(1400, 900))
     try:
-        driver.get(f"http://127.0.0.1:{server.server_address[1]}/index.html")
+        driver.get(base + "index.html")
         while driver.execute_script("return document.body.dataset.state") != "waiting":
             time.sleep(0.05)
         loaded = renderer_memory_kib()
@@ -127,17 +121,10 @@ def paste(server, text):
 
 
 def main():
-    server = http.server.ThreadingHTTPServer(
-        ("127.0.0.1", 0),
-        functools.partial(type("Quiet", (http.server.SimpleHTTPRequestHandler,),
-                               {"log_message": lambda *a: None}), directory=web_dir))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
     rows = []
-    try:
+    with browser.serve(web_dir) as base:
         for name, text in WORKLOADS.items():
-            rows.append((name, *paste(server, text), native_seconds(text)))
-    finally:
-        server.shutdown()
+            rows.append((name, *paste(base, text), native_seconds(text)))
     print(f"{'workload':28} {'page':>9} {'native':>9} {'longest echo':>13} {'keys':>5}"
           f" {'longest task':>13}   tab's private memory: {'at load':>8} {'peak':>7}   {'peak resident':>13}")
     for name, page, echo, keys, task, loaded, peak, resident, alone in rows:

@@ -11,7 +11,7 @@
 #include <streambuf>
 #include <vector>
 
-#include "tests/program.h"
+#include "tests/support/program.h"
 
 // Standard output's stand-in: a small buffer that is counted and reused, never kept.
 class CountingSink : public std::streambuf {

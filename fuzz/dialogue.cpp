@@ -1,3 +1,3 @@
 // The program itself, for the fuzzing harness, which runs the whole dialogue in a forked
 // child by calling quillmereMain.
-#include "tests/program.h"
+#include "tests/support/program.h"

@@ -2,39 +2,33 @@
 """The page in headless Chromium, used as a person uses it: typed key by key, pasted into,
 stopped and started again, saved from. index.html comes from a local server, quillmere.html
 straight from disk. The transcript must be exactly what a terminal shows, and Save output
-exactly what the native program writes for the same input.
+exactly what the native program writes for the same input. Each group of checks runs in a
+browser of its own, so that CTest can run the groups side by side.
 
-    browser_test.py WEB_DIR NATIVE_PROGRAM SCREENSHOT_DIR [--required]
+    browser_test.py GROUP WEB_DIR NATIVE_PROGRAM SCREENSHOT_DIR [--required]
 
-Without Chromium, its driver or Selenium it is skipped (status 77), unless --required.
+GROUP is one of the names in GROUPS below. Without Chromium, its driver or Selenium it is
+skipped (status 77), unless --required.
 """
-import functools
-import http.server
 import json
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
-CHROMIUM, CHROMEDRIVER = "/usr/bin/chromium", "/usr/bin/chromedriver"
-INSTALL = "apt-get install chromium chromium-driver python3-selenium"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
+import browser  # noqa: E402
+import texts  # noqa: E402
 
-web_dir, native, shots = sys.argv[1:4]
-required = "--required" in sys.argv[4:]
-try:
-    from selenium import webdriver
-    from selenium.webdriver.chrome.service import Service
-    from selenium.webdriver.common.action_chains import ActionChains
-    from selenium.webdriver.common.by import By
-    from selenium.webdriver.common.keys import Keys
-except ImportError:
-    webdriver = None
-if webdriver is None or not (os.access(CHROMIUM, os.X_OK) and os.access(CHROMEDRIVER, os.X_OK)):
-    print(f"no headless browser: {INSTALL}")
+group, web_dir, native, shots = sys.argv[1:5]
+required = "--required" in sys.argv[5:]
+if not browser.available():
+    print(f"no headless browser: {browser.INSTALL}")
     sys.exit(1 if required else 77)
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
 
 # The session of the example dialogue as a terminal shows it: output, with what was typed.
 EXAMPLE = (
@@ -58,7 +52,8 @@ EXAMPLE = (
     "\n"
     "Enter an integer value: "
 )
-OPENING = EXAMPLE[: EXAMPLE.index("50\n")]
+OPENING = texts.OPENING + texts.PROMPT
+assert EXAMPLE.startswith(OPENING)
 
 failures = []
 
@@ -169,7 +164,13 @@ def example_dialogue(page, name):
     page.shot(name)
 
 
-def sessions(driver, base, downloads):
+def typing(driver, base, downloads):
+    """Typed key by key, edited, saved, ended each way, and started again."""
+    driver.get(base + "index.html")
+    wait_for(lambda: driver.execute_script("return document.readyState") == "complete")
+    loaded = requests_in(driver)
+    check(loaded and all(url.startswith(base) for url in loaded),
+          f"loading asks only the page's own server: {sorted(set(loaded))}")
     page = Page(driver, base + "index.html")
     check(page.driver.switch_to.active_element.get_attribute("id") == "line",
           "the keyboard goes straight into the text field on load")
@@ -200,11 +201,10 @@ def sessions(driver, base, downloads):
         ("Ctrl-C", lambda: page.chord("c"), "stopped"),
     ]
     for name, end, reason in endings:
-        page.click("start-again") if page.state() == "ended" else None
-        wait_for(lambda: page.transcript() == OPENING)
+        restart(page)
         page.driver.find_element(By.ID, "line").click()
         page.keys("7\n")
-        wait_for(lambda: page.transcript() == typed_transcript(["7\n"]))
+        check(wait_for(lambda: page.transcript() == typed_transcript(["7\n"])), f"{name}: 7 is typed first")
         end()
         status = wait_for(lambda: page.state() == "ended" and page.driver.find_element(By.ID, "status").text)
         check(status and reason in status and page.driver.find_element(By.ID, "start-again").is_displayed(),
@@ -214,8 +214,13 @@ def sessions(driver, base, downloads):
     page.click("start-again")
     check(wait_for(lambda: page.transcript() == OPENING and page.nodes()["nodes"] == []),
           "Start again gives a fresh program with an empty tree")
+    later = [url for url in requests_in(driver) if not url.startswith(base) and not url.startswith("blob:")]
+    check(later == [], f"no request leaves the page: {later}")
 
-    # Several numbers on one line, several lines pasted at once.
+
+def pasting(driver, base, downloads):
+    """Several numbers on a line, pasted lines, a very long line and a sorted run."""
+    page = Page(driver, base + "index.html")
     page.keys("5 3 8\n")
     check(wait_for(lambda: page.transcript() == typed_transcript(["5 3 8\n"])),
           "several numbers on one line are taken one after another")
@@ -226,9 +231,24 @@ def sessions(driver, base, downloads):
           "pasted lines are echoed at once and read in order, as a terminal does")
     check(page.wait_picture(6) is not False, "the picture then holds all six values")
 
+    # Old files end their lines with a lone carriage return; a terminal takes it as a line end.
+    restart(page)
+    page.paste("50\r30\r\n70\r")
+    lines = ["50\n", "30\n", "70\n"]
+    check(wait_for(lambda: page.transcript() == OPENING + "".join(lines) +
+                   native_output("".join(lines).encode()).decode()[len(OPENING):]),
+          "a lone carriage return in pasted text ends a line, as CR LF does")
+
+    # A line of a million digits: refused whole, in bounded memory, and the 5 after it read.
+    restart(page)
+    digits = "7" * 1000000 + "\n5\n"
+    page.paste(digits)
+    expected = OPENING + digits + native_output(digits.encode()).decode()[len(OPENING):]
+    check(wait_for(lambda: page.state() == "waiting" and page.transcript() == expected, 60),
+          "a pasted line of a million digits is refused, and the 5 after it inserted")
+
     # A sorted run of 100, pasted.
-    page.click("start-again") if page.state() == "ended" else page.click("stop") or page.click("start-again")
-    wait_for(lambda: page.transcript() == OPENING)
+    restart(page)
     run = "".join(f"{i}\n" for i in range(1, 101))
     page.paste(run)
     output = native_output(run.encode()).decode()
@@ -240,8 +260,17 @@ def sessions(driver, base, downloads):
     page.shot("sorted_100")
 
 
-def one_file(driver, path):
-    page = Page(driver, "file://" + path)
+def restart(page):
+    """Stop, then Start again, and wait for the opening."""
+    if page.state() != "ended":
+        page.click("stop")
+    page.click("start-again")
+    wait_for(lambda: page.transcript() == OPENING)
+
+
+def one_file(driver, base, downloads):
+    """quillmere.html from disk, light and dark."""
+    page = Page(driver, "file://" + os.path.join(os.path.abspath(web_dir), "quillmere.html"))
     example_dialogue(page, "one_file")
     # The same in the dark colour scheme, for a look at the screenshot.
     driver.execute_cdp_cmd("Emulation.setEmulatedMedia",
@@ -250,45 +279,25 @@ def one_file(driver, path):
                   "getComputedStyle(document.documentElement).backgroundColor") == "rgb(22, 24, 27)",
           "the dark colour scheme applies")
     page.shot("one_file_dark")
+    outside = [url for url in requests_in(driver) if not url.startswith(("file:", "blob:"))]
+    check(outside == [], f"the page from disk asks nothing from the network: {outside}")
+
+
+GROUPS = {"typing": typing, "pasting": pasting, "one_file": one_file}
 
 
 def main():
     os.makedirs(shots, exist_ok=True)
     downloads = tempfile.mkdtemp()
-    server = http.server.ThreadingHTTPServer(
-        ("127.0.0.1", 0),
-        functools.partial(type("Quiet", (http.server.SimpleHTTPRequestHandler,),
-                               {"log_message": lambda *a: None}), directory=web_dir))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    base = f"http://127.0.0.1:{server.server_address[1]}/"
-
-    options = webdriver.ChromeOptions()
-    options.binary_location = CHROMIUM
-    for flag in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--window-size=1400,900",
-                 "--no-first-run", "--disable-extensions"):
-        options.add_argument(flag)
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
-    driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
-    driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
-    try:
-        driver.get(base + "index.html")
-        wait_for(lambda: driver.execute_script("return document.readyState") == "complete")
-        loaded = requests_in(driver)
-        check(loaded and all(url.startswith(base) for url in loaded),
-              f"loading asks only the page's own server: {sorted(set(loaded))}")
-        sessions(driver, base, downloads)
-        later = [url for url in requests_in(driver) if not url.startswith(base) and not url.startswith("blob:")]
-        check(later == [], f"no request leaves the page: {later}")
-        one_file(driver, os.path.join(os.path.abspath(web_dir), "quillmere.html"))
-        outside = [url for url in requests_in(driver) if not url.startswith(("file:", "blob:", base))]
-        check(outside == [], f"the page from disk asks nothing from the network: {outside}")
-        errors = [entry["message"] for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
-        check(errors == [], f"no errors in the browser's console: {errors}")
-    finally:
-        driver.quit()
-        server.shutdown()
-        shutil.rmtree(downloads, ignore_errors=True)
-    print("browser: " + (f"{len(failures)} checks failed" if failures else "every check passed"))
+    with browser.serve(web_dir) as base:
+        driver = browser.chromium(downloads=downloads, logs=True)
+        try:
+            GROUPS[group](driver, base, downloads)
+            errors = [entry["message"] for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
+            check(errors == [], f"no errors in the browser's console: {errors}")
+        finally:
+            driver.quit()
+    print(f"browser {group}: " + (f"{len(failures)} checks failed" if failures else "every check passed"))
     return 1 if failures else 0
 
 

@@ -33,23 +33,6 @@ static bool oneLine(const std::string& text) {
     return !text.empty() && text.back() == '\n' && count(text, "\n") == 1;
 }
 
-// Input made of a block repeated up to a size, then a tail, never held whole.
-static std::function<bool(std::string&)> streamed(char fill, size_t size, std::string tail) {
-    auto sent = std::make_shared<size_t>(0);
-    auto done = std::make_shared<bool>(false);
-    return [=](std::string& chunk) {
-        if (*done) return false;
-        if (*sent == size) {
-            chunk = tail;
-            *done = true;
-            return true;
-        }
-        chunk.assign(std::min<size_t>(1 << 20, size - *sent), fill);
-        *sent += chunk.size();
-        return true;
-    };
-}
-
 TEST(HostileInput, GibibyteLineIsRefusedOnceInLittleMemory) {
     const size_t size = size_t(1) << 30;
     for (char fill : {'7', 'q'}) {

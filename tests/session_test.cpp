@@ -51,6 +51,29 @@ TEST(Checker, AcceptsTheExampleDialogueAndRejectsEachKindOfDamage) {
         << dialogue_check::check(session, spliced);
 }
 
+// Every flush point is one write, and nothing else is: the opening in one, the prompt when
+// the program waits, and in the drawing each line end with the text before it.
+TEST(WriteCalls, OneWriteAtEachFlushPointFromTheOpeningOn) {
+    RunOptions options;
+    options.input = whole("50\nx\n30\n");
+    options.writesApart = true;
+    const ProgramRun run = runProgram(options);
+    ASSERT_TRUE(run.exitedWith(0)) << run.status << " " << run.err;
+    const std::vector<std::string> expected = {
+        texts::opening,
+        texts::prompt,
+        "50, " + texts::header + "\n",
+        "\n",
+        "<50:\n" + texts::prompt,
+        texts::retry,
+        "30, 50, " + texts::header + "\n",
+        "\n",
+        "<50`\n\n",
+        "         \\30:\n" + texts::prompt,
+    };
+    EXPECT_EQ(run.writes, expected);
+}
+
 TEST(Sessions, ThousandsOfRandomSessionsKeepEveryInvariant) {
     // Fewer where each run starts a JavaScript engine: QUILLMERE_SESSIONS says how many.
     const char* sessions = std::getenv("QUILLMERE_SESSIONS");
@@ -58,22 +81,13 @@ TEST(Sessions, ThousandsOfRandomSessionsKeepEveryInvariant) {
     std::vector<std::string> inputs(sessions ? std::atoi(sessions) : 3000);
     for (std::string& input : inputs) input = randomSession(random);
 
-    // Each session is a process of its own; a few run at once.
-    std::vector<std::string> failures(inputs.size());
-    std::vector<std::thread> workers;
-    const size_t workerCount = 4;
-    for (size_t w = 0; w < workerCount; w++)
-        workers.emplace_back([&, w] {
-            for (size_t round = w; round < inputs.size(); round += workerCount) {
-                ProgramRun run = runProgram(inputs[round]);
-                if (!run.exitedWith(0))
-                    failures[round] = "wait status " + std::to_string(run.status) +
-                                      (run.timedOut ? ", timed out\n" : "\n") + run.err;
-                else
-                    failures[round] = dialogue_check::check(inputs[round], run.out);
-            }
-        });
-    for (std::thread& worker : workers) worker.join();
+    const std::vector<std::string> failures = checkInParallel(inputs, [](const std::string& input) {
+        ProgramRun run = runProgram(input);
+        if (!run.exitedWith(0))
+            return "wait status " + std::to_string(run.status) +
+                   (run.timedOut ? ", timed out\n" : "\n") + run.err;
+        return dialogue_check::check(input, run.out);
+    });
     for (size_t round = 0; round < inputs.size(); round++)
         ASSERT_EQ(failures[round], "")
             << "round " << round << ", input " << testing::PrintToString(inputs[round]);

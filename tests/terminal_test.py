@@ -14,14 +14,20 @@ import signal
 import sys
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
+import texts  # noqa: E402
+
 PROGRAM = sys.argv[1]
 WAIT_SECONDS = 10
 
-OPENING = (b"Quillmere (Solution)\r\n"
-           b"Enter any positive number to insert it (then hit return) \r\n")
-PROMPT = b"\r\nEnter an integer value: "
-RETRY = b"That's not an integer - please try again: "
-HEADER = b"\r\nPrinting Tree (Vedaz) ****************\r\n"
+
+def on_screen(text):
+    """A text of the program as the terminal shows it: each line feed as CR LF."""
+    return text.replace("\n", "\r\n").encode()
+
+
+OPENING, PROMPT, RETRY = on_screen(texts.OPENING), on_screen(texts.PROMPT), on_screen(texts.RETRY)
+HEADER = on_screen(texts.HEADER + "\n")  # with its line end
 
 
 def fail(message, screen):

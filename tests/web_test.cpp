@@ -3,6 +3,7 @@
 // the command line (see test_main.cpp); the native program is the one built beside it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <thread>
 
 #include "random_session.h"
@@ -17,20 +18,25 @@ static std::string describe(const ProgramRun& run) {
 
 TEST(Module, RandomSessionsGiveTheNativeBytesAndStatus) {
     std::mt19937 random(4099);
-    for (int round = 0; round < 200; round++) {
-        const std::string input = randomSession(random);
-        SCOPED_TRACE("input " + testing::PrintToString(input));
+    std::vector<std::string> inputs(200);
+    for (std::string& input : inputs) input = randomSession(random);
+
+    const std::vector<std::string> failures = checkInParallel(inputs, [](const std::string& input) {
         RunOptions options;
         options.input = whole(input);
-        ProgramRun module = runProgram(options);
+        const ProgramRun module = runProgram(options);
         options.command = native;
         options.input = whole(input);
-        ProgramRun expected = runProgram(options);
-        ASSERT_TRUE(expected.exitedWith(0)) << describe(expected);
-        ASSERT_EQ(module.status, expected.status) << describe(module);
-        ASSERT_EQ(module.err, expected.err);
-        ASSERT_EQ(module.out, expected.out);
-    }
+        const ProgramRun expected = runProgram(options);
+        if (!expected.exitedWith(0)) return "native: " + describe(expected);
+        if (module.status != expected.status || module.err != expected.err)
+            return "module: " + describe(module);
+        if (module.out != expected.out) return "different output:\n" + module.out;
+        return std::string();
+    });
+    for (size_t round = 0; round < inputs.size(); round++)
+        ASSERT_EQ(failures[round], "")
+            << "round " << round << ", input " << testing::PrintToString(inputs[round]);
 }
 
 // Input typed slowly: every piece arrives after the module has asked for more and waited.
@@ -52,6 +58,26 @@ TEST(Module, InputInPiecesWithPausesGivesTheSameBytesAsInputAtOnce) {
     ProgramRun inPieces = runProgram(options);
     EXPECT_TRUE(inPieces.exitedWith(0)) << describe(inPieces);
     EXPECT_EQ(inPieces.out, atOnce.out);
+}
+
+// libc++ kept every digit of a number in a string: 256 MiB of digits took over a gigabyte,
+// and a gibibyte ran the module out of memory before the 5 after it was read.
+TEST(Module, LongRunOfDigitsIsRefusedInBoundedMemory) {
+    const size_t size = size_t(256) << 20;
+    RunOptions options;
+    options.limit = std::chrono::seconds(120);
+    options.input = streamed('7', size, "\n5\n");
+    ProgramRun module = runProgram(options);
+    options.command = native;
+    options.input = streamed('7', size, "\n5\n");
+    ProgramRun expected = runProgram(options);
+    ASSERT_TRUE(expected.exitedWith(0)) << describe(expected);
+    EXPECT_TRUE(module.exitedWith(0)) << describe(module);
+    EXPECT_EQ(module.out, expected.out);
+    const long peakKiB = module.usage.ru_maxrss;
+    std::printf("256 MiB of digits: module %.1f s, %ld KiB at its peak; native %.1f s\n",
+                module.seconds, peakKiB, expected.seconds);
+    EXPECT_LT(peakKiB, 128 * 1024);
 }
 
 TEST(Module, UnreadableInputAndUnwritableOutputFailAsNatively) {
@@ -80,13 +106,21 @@ TEST(Module, UnreadableInputAndUnwritableOutputFailAsNatively) {
 }
 
 // Node opens a closed standard descriptor on /dev/null before any script runs: closed input
-// is empty input there, where the native program reports a read error.
-TEST(Module, ClosedInputIsEmptyInputUnderNode) {
+// is empty input there, where the native program reports a read error, and closed output
+// takes everything with status 0, where the native program fails.
+TEST(Module, ClosedDescriptorsAreDevNullUnderNode) {
     RunOptions options;
     options.inChild = [] { close(0); };
-    ProgramRun closed = runProgram(options);
+    ProgramRun closedInput = runProgram(options);
     ProgramRun empty = runProgram("");
-    EXPECT_TRUE(closed.exitedWith(0)) << describe(closed);
-    EXPECT_EQ(closed.out, empty.out);
-    EXPECT_EQ(closed.err, "");
+    EXPECT_TRUE(closedInput.exitedWith(0)) << describe(closedInput);
+    EXPECT_EQ(closedInput.out, empty.out);
+    EXPECT_EQ(closedInput.err, "");
+
+    options.input = whole("50\n30\n");
+    options.inChild = [] { close(1); };
+    ProgramRun closedOutput = runProgram(options);
+    EXPECT_TRUE(closedOutput.exitedWith(0)) << describe(closedOutput);
+    EXPECT_EQ(closedOutput.out, "");
+    EXPECT_EQ(closedOutput.err, "");
 }

@@ -19,10 +19,13 @@ const failed = (error) => ({errno: errnoOf[error.code] ?? errno.io});
 // A descriptor that another process left non-blocking answers EAGAIN; wait a moment then.
 const pause = new Int32Array(new SharedArrayBuffer(4));
 
+// The host asks for more only once the program has taken all it was given, so one buffer
+// serves every read. A large one means few trips through Node's thread pool on big input.
+const buffer = Buffer.allocUnsafe(1 << 20);
+
 const host = {
     // Each read waits for the kernel on Node's thread pool, so the program really waits.
     read() {
-        const buffer = Buffer.allocUnsafe(1 << 16);
         return new Promise((resolve, reject) => {
             const attempt = () =>
                 fs.read(0, buffer, 0, buffer.length, null, (error, got) => {

@@ -1,6 +1,6 @@
-# Finds the WebAssembly toolchain and, where it is, builds the module (and the page) in a
-# second configuration under the build directory, as the target `web`. Sets
-# QUILLMERE_WEB_FOUND, QUILLMERE_NODE and QUILLMERE_WEB_MODULE for the tests.
+# Finds the WebAssembly toolchain: clang++ with wasm32-wasi's C and C++ libraries and
+# compiler runtime, wasm-ld, binaryen's wasm-opt and Node. Sets QUILLMERE_WEB_FOUND, the
+# tools' paths and QUILLMERE_WEB_INSTALL, the line that installs what is missing.
 set(QUILLMERE_WEB AUTO CACHE STRING "Build the WebAssembly module and test it: AUTO, ON or OFF")
 set(QUILLMERE_WEB_INSTALL
     "apt-get install clang lld wasi-libc libc++-dev-wasm32 libclang-rt-dev-wasm32 binaryen nodejs")
@@ -35,35 +35,4 @@ if(NOT QUILLMERE_WEB STREQUAL OFF)
   else()
     set(QUILLMERE_WEB_FOUND TRUE)
   endif()
-endif()
-
-# The browser tests drive Debian's Chromium with Debian's Selenium, which only Debian's own
-# Python may have.
-set(QUILLMERE_BROWSER_PYTHON "")
-foreach(python /usr/bin/python3 python3)
-  execute_process(COMMAND ${python} -c "import selenium" RESULT_VARIABLE no_selenium
-                  OUTPUT_QUIET ERROR_QUIET)
-  if(no_selenium EQUAL 0)
-    set(QUILLMERE_BROWSER_PYTHON ${python})
-    break()
-  endif()
-endforeach()
-if(NOT QUILLMERE_BROWSER_PYTHON)
-  set(QUILLMERE_BROWSER_PYTHON python3)
-endif()
-
-set(QUILLMERE_WEB_DIR ${PROJECT_BINARY_DIR}/web)
-set(QUILLMERE_WEB_MODULE ${QUILLMERE_WEB_DIR}/quillmere.wasm)
-if(QUILLMERE_WEB_FOUND)
-  include(ExternalProject)
-  ExternalProject_Add(web
-    SOURCE_DIR ${PROJECT_SOURCE_DIR}/web
-    BINARY_DIR ${PROJECT_BINARY_DIR}/wasm
-    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/web/wasm32-wasi.cmake
-               -DCMAKE_CXX_COMPILER=${QUILLMERE_CLANGXX} -DWASM_OPT=${QUILLMERE_WASM_OPT}
-               -DNODE=${QUILLMERE_NODE}
-               -DQUILLMERE_WEB_DIR=${QUILLMERE_WEB_DIR} -DQUILLMERE_WERROR=${QUILLMERE_WERROR}
-    INSTALL_COMMAND ""
-    BUILD_ALWAYS ON
-    USES_TERMINAL_BUILD ON)
 endif()

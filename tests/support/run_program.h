@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,10 +32,10 @@ inline std::vector<std::string>& programUnderTest() {
 }
 
 struct ProgramRun {
-    std::string out;            // standard output, unless a sink took it
-    std::string err;            // standard error
-    bool inputRefused = false;  // the child closed its input before taking all of it
-    int status = -1;            // as waitpid reports it
+    std::string out;                  // standard output, unless a sink took it
+    std::vector<std::string> writes;  // each write to standard output, when kept apart
+    std::string err;                  // standard error
+    int status = -1;                  // as waitpid reports it
     bool timedOut = false;
     rusage usage{};  // the child's, from wait4
     double seconds = 0;
@@ -57,6 +58,9 @@ struct RunOptions {
     std::function<void()> instead;
     // Stop reading standard output after this many bytes and close the pipe.
     size_t readAtMost = static_cast<size_t>(-1);
+    // Standard output is a socket that keeps each write apart, each landing in
+    // ProgramRun::writes; for small sessions, whose writes fit the socket's buffer.
+    bool writesApart = false;
 };
 
 inline ProgramRun runProgram(RunOptions options) {
@@ -74,8 +78,10 @@ inline ProgramRun runProgram(RunOptions options) {
     for (std::string& word : options.command) argv.push_back(word.data());
     argv.push_back(nullptr);
     int in[2], out[2], err[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
-        return {};
+    const int outOpened = options.writesApart
+                              ? socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, out)
+                              : pipe2(out, O_CLOEXEC);
+    if (pipe2(in, O_CLOEXEC) != 0 || outOpened != 0 || pipe2(err, O_CLOEXEC) != 0) return {};
     pid_t pid = fork();
     if (pid == 0) {
         signal(SIGPIPE, SIG_DFL);
@@ -129,7 +135,6 @@ inline ProgramRun runProgram(RunOptions options) {
             ssize_t n = write(in[1], chunk.data() + chunkDone, chunk.size() - chunkDone);
             if (n > 0) chunkDone += n;
             if (n < 0 && errno != EAGAIN) {  // the child stopped reading
-                run.inputRefused = true;
                 feeding = false;
                 close(in[1]);
                 in[1] = -1;
@@ -147,6 +152,7 @@ inline ProgramRun runProgram(RunOptions options) {
             ssize_t n = read(out[0], buffer.data(), buffer.size());
             if (n > 0) {
                 size_t keep = std::min<size_t>(n, options.readAtMost - outputRead);
+                if (options.writesApart) run.writes.emplace_back(buffer.data(), keep);
                 if (options.sink)
                     options.sink(std::string_view(buffer.data(), keep));
                 else
@@ -193,6 +199,40 @@ inline std::function<bool(std::string&)> whole(const std::string& input) {
         chunk = input;
         return true;
     };
+}
+
+// Input made of one byte repeated up to a size, then a tail, made as it goes and never held
+// whole.
+inline std::function<bool(std::string&)> streamed(char fill, size_t size, std::string tail) {
+    auto sent = std::make_shared<size_t>(0);
+    auto done = std::make_shared<bool>(false);
+    return [=](std::string& chunk) {
+        if (*done) return false;
+        if (*sent == size) {
+            chunk = tail;
+            *done = true;
+            return true;
+        }
+        chunk.assign(std::min<size_t>(1 << 20, size - *sent), fill);
+        *sent += chunk.size();
+        return true;
+    };
+}
+
+// Runs check on each input, a few at a time, since each check runs a process or two;
+// returns what each said, "" where it passed.
+inline std::vector<std::string> checkInParallel(
+    const std::vector<std::string>& inputs,
+    const std::function<std::string(const std::string&)>& check) {
+    std::vector<std::string> findings(inputs.size());
+    std::vector<std::thread> workers;
+    const size_t workerCount = 4;
+    for (size_t w = 0; w < workerCount; w++)
+        workers.emplace_back([&, w] {
+            for (size_t i = w; i < inputs.size(); i += workerCount) findings[i] = check(inputs[i]);
+        });
+    for (std::thread& worker : workers) worker.join();
+    return findings;
 }
 
 // The common case: a whole session's input as one string.

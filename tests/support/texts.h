@@ -1,4 +1,5 @@
-// The dialogue's fixed texts, as the tests expect them byte for byte, written once.
+// The dialogue's fixed texts, as the tests expect them byte for byte, written once: the
+// Python tests read them from here too (texts.py).
 #pragma once
 
 #include <string>
