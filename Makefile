@@ -4,7 +4,7 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: run test web serve sanitize bench fuzz install package configure
+.PHONY: run test web serve sanitize bench fuzz install package dist configure
 
 # Runs a command without its chatter, which is shown only if the command fails.
 quietly = out=$$($(1) 2>&1) || { printf '%s\n' "$$out"; exit 1; }
@@ -53,6 +53,11 @@ install: configure
 package: configure
 	cmake --build $(BUILD) --target quillmere documents
 	cd $(BUILD) && cpack -G DEB
+
+# Everything that runs without a compiler, and the source, in $(BUILD)/dist.
+dist: web
+	@$(call quietly,cmake --build $(BUILD) --target dist)
+	@cd $(BUILD)/dist && wc -c * | sed '$$d'
 
 fuzz:
 	fuzz/run.sh $(FUZZ_SECONDS)

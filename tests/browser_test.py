@@ -7,7 +7,8 @@ browser of its own, so that CTest can run the groups side by side.
 
     browser_test.py GROUP WEB_DIR NATIVE_PROGRAM SCREENSHOT_DIR [--required]
 
-GROUP is one of the names in GROUPS below. Without Chromium, its driver or Selenium it is
+GROUP is one of the names in GROUPS below; for `dist`, WEB_DIR is the release folder.
+Without Chromium, its driver or Selenium it is
 skipped (status 77), unless --required.
 """
 import json
@@ -16,6 +17,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
 import browser  # noqa: E402
@@ -283,7 +285,20 @@ def one_file(driver, base, downloads):
     check(outside == [], f"the page from disk asks nothing from the network: {outside}")
 
 
-GROUPS = {"typing": typing, "pasting": pasting, "one_file": one_file}
+def dist(driver, base, downloads):
+    """The release folder as a teacher uses it: the site zip unzipped into an empty folder
+    and served, and quillmere.html opened from the folder itself. WEB_DIR is the folder."""
+    with tempfile.TemporaryDirectory() as site:
+        (archive,) = [name for name in os.listdir(web_dir) if name.startswith("quillmere-web-")]
+        with zipfile.ZipFile(os.path.join(web_dir, archive)) as files:
+            files.extractall(site)
+        with browser.serve(site) as site_base:
+            example_dialogue(Page(driver, site_base + "index.html"), "dist_site")
+    example_dialogue(Page(driver, "file://" + os.path.join(os.path.abspath(web_dir), "quillmere.html")),
+                     "dist_one_file")
+
+
+GROUPS = {"typing": typing, "pasting": pasting, "one_file": one_file, "dist": dist}
 
 
 def main():

@@ -2,7 +2,8 @@
 // Quillmere as a command under Node: runs the WebAssembly module on this process's standard
 // input, output and error, with the native program's bytes and exit statuses.
 //
-//   node web/cli.mjs [MODULE]      MODULE defaults to build/web/quillmere.wasm
+//   node web/cli.mjs [MODULE]      MODULE defaults to quillmere.wasm beside this script, as
+//                                  the npm package has it, else build/web/quillmere.wasm
 import fs from 'node:fs';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -10,7 +11,8 @@ import {fileURLToPath} from 'node:url';
 import {errno, run} from './wasi.js';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const modulePath = process.argv[2] ?? path.join(here, '..', 'build', 'web', 'quillmere.wasm');
+const beside = path.join(here, 'quillmere.wasm');
+const modulePath = process.argv[2] ?? (fs.existsSync(beside) ? beside : path.join(here, '..', 'build', 'web', 'quillmere.wasm'));
 
 const errnoOf = {EAGAIN: errno.again, EBADF: errno.badf, EINTR: errno.intr, EISDIR: errno.isdir,
                  ENOSPC: errno.nospc, EPIPE: errno.pipe};
