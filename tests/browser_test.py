@@ -91,7 +91,7 @@ class Page:
         return self.driver.execute_script(script, *args)
 
     def transcript(self):
-        return self.js("return document.getElementById('transcript').textContent")
+        return self.js("return window.quillmere.transcript()")
 
     def state(self):
         return self.js("return document.body.dataset.state")
@@ -105,12 +105,9 @@ class Page:
         ActionChains(self.driver).key_down(Keys.CONTROL).send_keys(key).key_up(Keys.CONTROL).perform()
 
     def paste(self, text):
-        self.js(
-            "const data = new DataTransfer(); data.setData('text/plain', arguments[0]);"
-            "document.getElementById('line').dispatchEvent("
-            "  new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));",
-            text,
-        )
+        """Text landing in the focused field as a paste lands, line ends and all."""
+        self.js("document.getElementById('line').focus()")
+        self.driver.execute_cdp_cmd("Input.insertText", {"text": text})
 
     def click(self, id):
         self.driver.find_element(By.ID, id).click()
@@ -262,6 +259,53 @@ def pasting(driver, base, downloads):
     page.shot("sorted_100")
 
 
+REACH = """
+const [text] = arguments;
+const scroller = document.getElementById('screen'), transcript = document.getElementById('transcript');
+const lines = window.quillmere.transcript().split('\\n');
+const index = lines.findLastIndex((line) => line.endsWith(text));
+const probe = document.getElementById('probe').getBoundingClientRect();
+const rowHeight = probe.height, charWidth = probe.width / document.getElementById('probe').textContent.length;
+scroller.scrollTop = index * rowHeight - scroller.clientHeight / 2;
+scroller.scrollLeft = lines[index].length * charWidth - scroller.clientWidth / 2;
+return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => {
+    const row = [...transcript.children].find((row) => row.textContent === lines[index]);
+    if (!row) return resolve(`no row shows line ${index}`);
+    const range = document.createRange();
+    range.setStart(row.firstChild, lines[index].length - 1);
+    range.setEnd(row.firstChild, lines[index].length);
+    const end = range.getBoundingClientRect(), box = scroller.getBoundingClientRect();
+    const x = end.left + end.width / 2, y = end.top + end.height / 2;
+    const inside = x >= box.left + scroller.clientLeft && x <= box.left + scroller.clientLeft + scroller.clientWidth &&
+                   y >= box.top + scroller.clientTop && y <= box.top + scroller.clientTop + scroller.clientHeight;
+    const hit = document.elementFromPoint(x, y);
+    resolve(inside && hit && transcript.contains(hit) ? 'ok' :
+            `its end at (${x}, ${y}), the scroller's box ${JSON.stringify(box)}, ${hit?.id || hit?.tagName} there`);
+})));
+"""
+
+
+def screen(driver, base, downloads, name="desktop"):
+    """A sorted run of 60: every line, the deepest and the longest, can be scrolled to."""
+    page = Page(driver, base + "index.html")
+    run = "".join(f"{i}\n" for i in range(1, 61))
+    page.paste(run)
+    expected = OPENING + run + native_output(run.encode()).decode()[len(OPENING):]
+    check(wait_for(lambda: page.state() == "waiting" and page.transcript() == expected, 60),
+          f"{name}: a sorted run of 60, pasted, is on the screen whole")
+    listing = ", ".join(str(i) for i in range(1, 61)) + ", "
+    for what, text in (("the end of its deepest line", "/60:"), ("the end of its listing", listing)):
+        where = driver.execute_script(REACH, text)
+        check(where == "ok", f"{name}: {what} can be scrolled into view and is the transcript's ({where})")
+    page.shot(f"screen_{name}")
+    width = page.js("return document.documentElement.scrollWidth - document.documentElement.clientWidth")
+    check(width <= 0, f"{name}: the page itself does not scroll sideways ({width} px)")
+
+
+def screen_phone(driver, base, downloads):
+    screen(driver, base, downloads, "phone")
+
+
 def restart(page):
     """Stop, then Start again, and wait for the opening."""
     if page.state() != "ended":
@@ -298,14 +342,15 @@ def dist(driver, base, downloads):
                      "dist_one_file")
 
 
-GROUPS = {"typing": typing, "pasting": pasting, "one_file": one_file, "dist": dist}
+GROUPS = {"typing": typing, "pasting": pasting, "one_file": one_file, "screen": screen,
+          "screen_phone": screen_phone, "dist": dist}
 
 
 def main():
     os.makedirs(shots, exist_ok=True)
     downloads = tempfile.mkdtemp()
     with browser.serve(web_dir) as base:
-        driver = browser.chromium(downloads=downloads, logs=True)
+        driver = browser.chromium(downloads=downloads, logs=True, phone=group.endswith("_phone"))
         try:
             GROUPS[group](driver, base, downloads)
             errors = [entry["message"] for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]

@@ -1,21 +1,22 @@
 // Writes quillmere.html: the whole page in one file, the styles, the scripts and the module
 // inlined, for opening straight from disk. Its Content-Security-Policy allows exactly the
 // inlined script and style (by their hashes), the inlined icon and WebAssembly compilation.
+// The page's modules become one script by esbuild, which reads their imports as the
+// browser does, whatever their form.
 //
-//   node web/bundle.mjs PAGE_DIR     PAGE_DIR holds index.html, its assets and quillmere.wasm
+//   node web/bundle.mjs PAGE_DIR ESBUILD    PAGE_DIR holds index.html, its assets and quillmere.wasm
+import {execFileSync} from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 
-const dir = process.argv[2];
+const [dir, esbuild] = process.argv.slice(2);
 const read = (name) => fs.readFileSync(path.join(dir, name), 'utf8');
 const hash = (text) => `'sha256-${crypto.createHash('sha256').update(text).digest('base64')}'`;
 
-// The modules in the order they need each other, as one script: their imports are the
-// names the earlier ones declare.
-const script = ['wasi.js', 'drawing.js', 'page.js']
-    .map((name) => read(name).replace(/^import .*;\n/gm, '').replace(/^export /gm, ''))
-    .join('\n');
+const script = execFileSync(esbuild, [path.join(dir, 'page.js'), '--bundle', '--format=esm', '--charset=utf8',
+                                      '--log-level=warning'], {encoding: 'utf8'});
+if (script.includes('</script')) throw new Error('the bundled script would end its own <script> element');
 const style = read('quillmere.css');
 const module = fs.readFileSync(path.join(dir, 'quillmere.wasm')).toString('base64');
 const icon = `data:image/svg+xml;base64,${fs.readFileSync(path.join(dir, 'favicon.svg')).toString('base64')}`;

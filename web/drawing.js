@@ -11,11 +11,13 @@ export const prompt = '\nEnter an integer value: ';
 const nodeLine = /^( *)([<\/\\])(-?\d+)[<`.:]$/;
 
 // The nodes in ascending order, each {value, depth, side, parent}: parent is an index into
-// the same array, or -1 for the root.
+// the same array, or -1 for the root. The drawing ends at the first line that is neither a
+// node nor empty: the prompt after it.
 export function parseDrawing(text) {
     const lines = [];
     for (const line of text.split('\n')) {
         const match = nodeLine.exec(line);
+        if (!match && line !== '') break;
         if (!match) continue;
         const blanks = match[1].length;
         lines.push({value: match[3], depth: match[2] === '<' ? 0 : (blanks + 1) / 10, side: match[2]});
@@ -46,17 +48,99 @@ export function newestNode(before, after) {
     return before.length;
 }
 
-// Finds the last complete drawing in the program's output (one that the next prompt has
-// closed) and the one before it, if the text still holds it. Returns the texts and how much
-// of the output can be let go: everything before the last prompt.
-export function lastDrawings(output) {
-    const end = output.lastIndexOf(prompt);
-    if (end < 0) return {last: null, before: null, consumed: 0};
-    const start = output.lastIndexOf(header, end);
-    if (start < 0) return {last: null, before: null, consumed: end};
-    const last = output.slice(start + header.length, end);
-    const previousEnd = output.lastIndexOf(prompt, start);
-    const previousStart = previousEnd < 0 ? -1 : output.lastIndexOf(header, previousEnd);
-    const before = previousStart < 0 ? null : output.slice(previousStart + header.length, previousEnd);
-    return {last, before, consumed: end};
+// Keeps the program's standard output from the start of the drawing before the newest
+// complete one, so that the picture can read the newest drawing and see which node it
+// added. A drawing starts at its header; it is complete once another header follows it,
+// or once the program waits for input. The header is the only text of the program's
+// standard output with a capital P in it, so finding one is a quick search. What follows a
+// drawing's end, the prompt, retry texts and the next listing, is let go when room is
+// needed, so that a flood of refused lines takes no memory.
+const headerBytes = new TextEncoder().encode(header.slice(1));  // from the P
+const promptBytes = new TextEncoder().encode(prompt);
+const capitalP = 80;
+
+export class Drawings {
+    constructor() {
+        this.buffer = new Uint8Array(1 << 16);
+        this.clear();
+        this.decoder = new TextDecoder();
+    }
+
+    clear() {
+        this.length = 0;
+        this.headers = [];    // where each kept drawing's header starts in the buffer
+        this.searched = 0;    // the search for headers has got this far
+        this.between = false; // the newest drawing has ended, and no header has come since
+    }
+
+    add(bytes, offset, length) {
+        if (this.length + length > this.buffer.length) this.makeRoom(length);
+        if (this.between) {  // nothing to keep until the next header
+            const at = bytes.indexOf(capitalP, offset);
+            if (at < 0 || at >= offset + length) return;
+            length -= at - offset;
+            offset = at;
+            this.between = false;
+        }
+        this.buffer.set(bytes.subarray(offset, offset + length), this.length);
+        this.length += length;
+        for (let at = this.buffer.indexOf(capitalP, this.searched); at >= 0 && at < this.length;
+             at = this.buffer.indexOf(capitalP, at + 1)) {
+            if (at + headerBytes.length > this.length) {  // the rest of it is still to come
+                this.searched = at;
+                return;
+            }
+            if (this.matches(headerBytes, at)) this.headers.push(at);
+        }
+        this.searched = this.length;
+    }
+
+    matches(text, at) {
+        return text.every((byte, i) => this.buffer[at + i] === byte);
+    }
+
+    find(text, from) {
+        for (let at = this.buffer.indexOf(text[0], from); at >= 0 && at + text.length <= this.length;
+             at = this.buffer.indexOf(text[0], at + 1))
+            if (this.matches(text, at)) return at;
+        return -1;
+    }
+
+    // Lets go of what follows the newest drawing's end, and of all before the last three
+    // headers (two complete drawings and the newest) when that is worth a copy; grows the
+    // buffer if it still must.
+    makeRoom(more) {
+        const end = this.headers.length > 0 ? this.find(promptBytes, this.headers.at(-1)) : -1;
+        if (end >= 0) {
+            this.length = this.searched = end;
+            this.between = true;
+        }
+        const keep = this.headers.length > 3 ? this.headers.at(-3) : 0;
+        if (keep > 0 && keep >= this.length - keep) {
+            this.buffer.copyWithin(0, keep, this.length);
+            this.length -= keep;
+            this.searched -= keep;
+            this.headers = this.headers.slice(-3).map((at) => at - keep);
+        }
+        if (this.length + more > this.buffer.length) {
+            const larger = new Uint8Array(Math.max(2 * this.buffer.length, this.length + more));
+            larger.set(this.buffer.subarray(0, this.length));
+            this.buffer = larger;
+        }
+    }
+
+    // The text of drawing k (counted from the newest kept, 0), up to the next header.
+    drawing(fromNewest) {
+        const k = this.headers.length - 1 - fromNewest;
+        if (k < 0) return null;
+        const end = k + 1 < this.headers.length ? this.headers[k + 1] : this.length;
+        return this.decoder.decode(this.buffer.subarray(this.headers[k] + headerBytes.length, end));
+    }
+
+    // The newest complete drawing and the one before it, as text, or null: when the program
+    // waits, the drawing it wrote last is complete.
+    latest(waiting) {
+        const newest = waiting || this.between ? 0 : 1;
+        return {last: this.drawing(newest), before: this.drawing(newest + 1)};
+    }
 }

@@ -1,0 +1,86 @@
+// The picture's reader of the program's drawings: shapes, sides and equal values, a deep
+// chain, the newest node, and which drawings it keeps from a stream of output.
+import assert from 'node:assert/strict';
+import test from 'node:test';
+
+import {Drawings, newestNode, parseDrawing} from '../../web/drawing.js';
+
+// After 50, 30, 70, 20, 40, 60, 80 and 50 again, as the program draws it.
+const worked = `
+                   /80:
+
+         /70<
+
+                   \\60:
+
+<50<
+
+                             /50:
+
+                   /40.
+
+         \\30<
+
+                   \\20:
+
+Enter an integer value: `;
+
+const shape = (nodes) => nodes.map(({value, depth, parent}) => `${value}@${depth}^${parent < 0 ? '-' : nodes[parent].value}`);
+
+test('reads values, depths and parents, equal values to the left', () => {
+    assert.deepEqual(shape(parseDrawing(worked)),
+                     ['20@2^30', '30@1^50', '40@2^30', '50@3^40', '50@0^-', '60@2^70', '70@1^50', '80@2^70']);
+});
+
+test('negative values and a single root', () => {
+    assert.deepEqual(shape(parseDrawing('\n<-5:\n\nEnter an integer value: ')), ['-5@0^-']);
+});
+
+test('a chain of 600 right children', () => {
+    let drawing = '';
+    for (let depth = 599; depth >= 0; depth--)
+        drawing += '\n' + (depth === 0 ? '<' : ' '.repeat(10 * depth - 1) + '/') + (depth + 1) + (depth === 599 ? ':' : '.') + '\n';
+    const nodes = parseDrawing(drawing + '\nEnter an integer value: ');
+    assert.equal(nodes.length, 600);
+    assert.ok(nodes.every((node, i) => node.depth === i && node.parent === i - 1));
+});
+
+test('the newest node is the one that shifts the ascending order', () => {
+    const before = parseDrawing(worked.replace('\n                             /50:\n', ''));
+    const after = parseDrawing(worked);
+    assert.equal(newestNode(before, after), 3);  // the second 50, right of 40
+    assert.equal(newestNode(after, after), -1);
+    assert.equal(newestNode([], parseDrawing('\n<7:\n')), 0);
+});
+
+const encoder = new TextEncoder();
+const header = '\nPrinting Tree (Vedaz) ****************\n';
+const insertion = (listing, drawing) => `${listing}${header}${drawing}\nEnter an integer value: `;
+
+test('keeps the newest complete drawing and the one before, whatever the writes', () => {
+    const output = 'Quillmere (Solution)\nEnter any positive number to insert it (then hit return) \n' +
+                   '\nEnter an integer value: ' + insertion('50, ', '\n<50:\n') +
+                   "That's not an integer - please try again: " + insertion('50, 70, ', '\n         /70:\n\n<50.\n') +
+                   insertion('30, 50, 70, ', '\n         /70:\n\n<50<\n\n         \\30:\n');
+    const bytes = encoder.encode(output);
+    for (const size of [1, 7, 40, bytes.length]) {
+        const drawings = new Drawings();
+        for (let at = 0; at < bytes.length; at += size)
+            drawings.add(bytes, at, Math.min(size, bytes.length - at));
+        const waiting = drawings.latest(true);
+        assert.deepEqual(shape(parseDrawing(waiting.last)), ['30@1^50', '50@0^-', '70@1^50'], `writes of ${size}`);
+        assert.deepEqual(shape(parseDrawing(waiting.before)), ['50@0^-', '70@1^50']);
+        // While the program runs, the newest drawing may not be finished.
+        assert.deepEqual(shape(parseDrawing(drawings.latest(false).last)), ['50@0^-', '70@1^50']);
+    }
+});
+
+test('a flood of refused lines takes no memory', () => {
+    const drawings = new Drawings();
+    const start = encoder.encode(insertion('5, ', '\n<5:\n'));
+    drawings.add(start, 0, start.length);
+    const retry = encoder.encode("That's not an integer - please try again: ");
+    for (let i = 0; i < 200000; i++) drawings.add(retry, 0, retry.length);
+    assert.ok(drawings.buffer.length <= 1 << 16, `${drawings.buffer.length} bytes held`);
+    assert.deepEqual(shape(parseDrawing(drawings.latest(true).last)), ['5@0^-']);
+});

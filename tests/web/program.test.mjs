@@ -1,0 +1,92 @@
+// Running the program as the page does, under Node with the real module: the reads when the
+// host holds more than the program asks for at once, and Save output's bytes against the
+// native program's, across its chunks, past 16 MiB, and for sessions stopped or ended.
+//
+//   QUILLMERE_MODULE=build/web/quillmere.wasm QUILLMERE_NATIVE=build/quillmere node --test
+import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import test from 'node:test';
+
+import {Program} from '../../web/program.js';
+
+const module = await WebAssembly.compile(fs.readFileSync(process.env.QUILLMERE_MODULE));
+const native = (input) => execFileSync(process.env.QUILLMERE_NATIVE, {input, maxBuffer: 1 << 30});
+const encoder = new TextEncoder();
+
+// A session as the page runs one: each line sent as typed, everything written kept.
+function session() {
+    const parts = [];
+    let waited = null;
+    const program = new Program(module, {
+        output: (bytes, offset, length) => parts.push(bytes.slice(offset, offset + length)),
+        error: () => {},
+        waiting: () => waited?.(),
+        running: () => {},
+    });
+    const status = program.start();
+    return {
+        program,
+        status,
+        output: () => Buffer.concat(parts),
+        // Resolves once the program has read every line sent and waits for more.
+        idle: () => new Promise((resolve) => {
+            waited = resolve;
+            if (program.waiting) resolve();
+        }),
+        send: (text) => program.send(encoder.encode(text)),
+    };
+}
+
+const saved = async (program) => Buffer.from(await (await program.savedOutput()).arrayBuffer());
+
+test('a line far longer than the program reads at once loses nothing', async () => {
+    const run = session();
+    const input = '7'.repeat(1000000) + '\n5\n';
+    run.send(input);  // one host read holds all of it; the program takes 64 KiB at a time
+    await run.idle();
+    assert.deepEqual(run.output(), native(input));
+    run.program.stop();
+});
+
+test('lines sent one by one read as the same input sent whole', async () => {
+    const input = '50\n  abc def\n-\n+ 5\n70\n 12abc\n99999999999\n3.7\n-0 +8\n';
+    const run = session();
+    for (const line of input.split(/(?<=\n)/)) run.send(line);
+    await run.idle();
+    assert.deepEqual(run.output(), native(input));
+    run.program.stop();
+});
+
+test('Save output past 16 MiB: every byte, across its parts', async () => {
+    let input = '';
+    for (let i = 1; i <= 250; i++) input += `${i}\n`;
+    const expected = native(input);
+    assert.ok(expected.length > 16 << 20, `${expected.length} bytes`);
+    const run = session();
+    run.send(input);
+    await run.idle();
+    assert.deepEqual(run.output(), expected);
+    assert.deepEqual(await saved(run.program), expected);
+    run.program.stop();
+});
+
+test('Save output of a session whose input ended, and of one stopped midway', async () => {
+    const ended = session();
+    ended.send('50\n30\nabc\n70\n');
+    ended.program.endInput();
+    assert.equal(await ended.status, 0);
+    assert.deepEqual(await saved(ended.program), native('50\n30\nabc\n70\n'));
+
+    // Stopped while it still had lines to read: Save output has what it wrote, no more.
+    const stopped = session();
+    let lines = '';
+    for (let i = 0; i < 3000; i++) lines += `${(i * 7919) % 1000}\n`;
+    stopped.send(lines.slice(0, lines.length / 2));
+    await new Promise((resolve) => setTimeout(resolve, 30));
+    stopped.program.stop();
+    const written = stopped.output();
+    assert.ok(written.length > 0);
+    assert.deepEqual(await saved(stopped.program), written);
+    assert.deepEqual(written, native(lines).subarray(0, written.length));
+});

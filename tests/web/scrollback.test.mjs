@@ -1,0 +1,60 @@
+// The screen's scrollback: what it keeps, what it drops and counts, and rows read back
+// whole across its chunks.
+import assert from 'node:assert/strict';
+import test from 'node:test';
+
+import {Scrollback} from '../../web/scrollback.js';
+
+const encoder = new TextEncoder();
+const append = (back, text) => {
+    const bytes = encoder.encode(text);
+    back.append(bytes, 0, bytes.length);
+};
+
+test('keeps the most recent lines and counts the ones it drops', () => {
+    const back = new Scrollback({keptLines: 10000});
+    let text = '';
+    for (let i = 0; i < 25000; i++) text += `line ${i}\n`;
+    append(back, text.slice(0, 100));  // in two pieces, the cut inside a line
+    append(back, text.slice(100) + 'Enter an integer value: ');
+    assert.equal(back.dropped, 15000);
+    assert.equal(back.rows, 10001);
+    const kept = text.split('\n').slice(15000).join('\n') + 'Enter an integer value: ';
+    assert.equal(back.text(), kept);
+    assert.equal(back.row(0), 'line 15000');
+    assert.equal(back.row(10000), 'Enter an integer value: ');
+});
+
+test('a session with fewer lines than the cap is kept whole', () => {
+    const back = new Scrollback();
+    append(back, 'Quillmere (Solution)\n\nEnter an integer value: ');
+    append(back, '50\n');
+    assert.equal(back.dropped, 0);
+    assert.equal(back.text(), 'Quillmere (Solution)\n\nEnter an integer value: 50\n');
+    assert.equal(back.row(back.rows - 1), '');
+});
+
+test('rows longer than a chunk, and rows across chunk boundaries, read back whole', () => {
+    const back = new Scrollback();
+    const long = '7'.repeat(3 << 20);  // three chunks and more
+    const lines = ['short', long, 'x'.repeat((1 << 20) - 3), 'after'];
+    append(back, lines.join('\n'));
+    assert.deepEqual([0, 1, 2, 3].map((i) => back.row(i)), lines);
+    assert.equal(back.widest, long.length);
+});
+
+test('the widest line is found again once it is dropped', () => {
+    const back = new Scrollback({keptLines: 3});
+    append(back, 'x'.repeat(500) + '\nab\nabcd\nabc\n');
+    assert.equal(back.widest, 4);
+    assert.equal(back.dropped, 1);
+});
+
+test('lines too large for the byte cap: as many as fit, the newest always', () => {
+    const back = new Scrollback({keptLines: 10000, keptBytes: 5 << 20});
+    for (let i = 0; i < 8; i++) append(back, `${i}`.repeat(2 << 20) + '\n');
+    assert.equal(back.rows, 3);  // two lines of 2 MiB, and the empty line being written
+    assert.equal(back.dropped, 6);
+    assert.equal(back.row(1), '7'.repeat(2 << 20));
+    assert.ok(back.chunks.length <= 6, `${back.chunks.length} chunks kept`);
+});

@@ -1,0 +1,74 @@
+// The picture of the tree: root at the top, each node at its place in ascending order
+// across and its depth down, an edge to each child, the newest node marked. The edges are
+// one path and the boxes another. The values, one <text> each, go in a few hundred a frame,
+// nearest the newest first: laying out thousands at once would hold the keyboard up.
+const textsPerFrame = 400;
+
+export class Picture {
+    constructor(svg, frame, caption) {
+        this.svg = svg;
+        this.frame = frame;
+        this.caption = caption;
+        this.work = null;  // the values still to add, for the picture being drawn
+    }
+
+    // Draws nodes (as parseDrawing gives them), newest being an index or -1; returns the
+    // milliseconds it took, and adds to work.cost what the later frames take.
+    draw(nodes, newest) {
+        const started = performance.now();
+        const longest = nodes.reduce((widest, node) => Math.max(widest, node.value.length), 2);
+        const boxWidth = longest * 8 + 12, across = boxWidth + 8, down = 48, margin = 12;
+        const x = (i) => margin + i * across + boxWidth / 2;
+        const y = (depth) => margin + depth * down + 12;
+        const depth = nodes.reduce((deepest, node) => Math.max(deepest, node.depth), 0);
+        const width = margin * 2 + Math.max(nodes.length, 1) * across, height = margin * 2 + (depth + 1) * down;
+        const box = (i) => `M${x(i) - boxWidth / 2 + 12} ${y(nodes[i].depth) - 12}h${boxWidth - 24}` +
+                           `a12 12 0 0 1 0 24h${24 - boxWidth}a12 12 0 0 1 0-24z`;
+        const edges = [], boxes = [];
+        nodes.forEach((node, i) => {
+            if (node.parent >= 0) edges.push(`M${x(node.parent)} ${y(node.depth - 1)}L${x(i)} ${y(node.depth)}`);
+            if (i !== newest) boxes.push(box(i));
+        });
+        const svg = this.svg;
+        svg.setAttribute('width', width);
+        svg.setAttribute('height', height);
+        svg.setAttribute('viewBox', `0 0 ${width} ${height}`);
+        svg.innerHTML = `<path class="edges" d="${edges.join('')}"/><path class="boxes" d="${boxes.join('')}"/>` +
+                        (newest >= 0 ? `<path class="newest" d="${box(newest)}"/>` : '') + '<g class="nodes"></g>';
+        this.caption.textContent = nodes.length === 0 ? 'The tree is empty.'
+            : `${nodes.length} node${nodes.length === 1 ? '' : 's'}, ${depth + 1} level${depth === 0 ? '' : 's'}` +
+              (newest >= 0 ? `; the newest, ${nodes[newest].value}, is marked.` : '.');
+        if (newest >= 0) {
+            this.frame.scrollLeft = x(newest) - this.frame.clientWidth / 2;
+            this.frame.scrollTop = y(nodes[newest].depth) - this.frame.clientHeight / 2;
+        }
+        const work = (this.work = {nodes, x, y, focus: Math.max(newest, 0), step: 0, placed: 0, cost: 0,
+                                   group: svg.lastChild});
+        this.addTexts(work);
+        work.cost += performance.now() - started;
+        return work.cost;
+    }
+
+    // The next few hundred values, outward from the focus: focus, one after, one before, ...
+    addTexts(work) {
+        if (work !== this.work) return;  // a newer picture has replaced this one
+        const started = performance.now();
+        const {nodes, x, y, focus} = work;
+        let html = '';
+        for (let added = 0; added < textsPerFrame && work.placed < nodes.length; work.step++) {
+            const step = work.step, i = focus + (step % 2 ? (step + 1) / 2 : -step / 2);
+            if (i < 0 || i >= nodes.length) continue;
+            html += `<text x="${x(i)}" y="${y(nodes[i].depth)}">${nodes[i].value}</text>`;
+            added++;
+            work.placed++;
+        }
+        work.group.insertAdjacentHTML('beforeend', html);
+        work.cost += performance.now() - started;
+        if (work.placed < nodes.length) requestAnimationFrame(() => this.addTexts(work));
+    }
+
+    // What the newest picture has cost so far, all its frames counted.
+    get cost() {
+        return this.work ? this.work.cost : 0;
+    }
+}

@@ -1,0 +1,181 @@
+// Runs the program as a terminal in cooked mode would: the WebAssembly module on wasi.js's
+// host, its input a queue of typed lines of which each read takes at most one, its output
+// handed on as it comes. Every byte it wrote can be had again, for Save output, by running
+// the same module once more on the lines it read: its output depends on nothing else.
+// Nothing here touches the page, so that Node can run it in the unit tests.
+import {run} from './wasi.js';
+
+const sliceMilliseconds = 8;  // the longest the program runs before giving the page a turn
+const savedChunkBytes = 8 << 20;  // Save output's Blob is made of parts this large
+const never = () => new Promise(() => {});
+
+// Hands a few milliseconds of work back to the event loop: a message, which, unlike a
+// timer, is not held back once many follow each other.
+function turnTaker() {
+    const channel = new MessageChannel();
+    let resolve = null;
+    channel.port1.onmessage = () => resolve?.();
+    return {
+        turn: () => new Promise((r) => {
+            resolve = r;
+            channel.port2.postMessage(null);
+        }),
+        close: () => channel.port1.close(),
+    };
+}
+
+export class Program {
+    // module: a compiled WebAssembly.Module; on: {output(bytes, offset, length) for standard
+    // output, error(bytes, offset, length) for standard error, waiting(), running()}, where
+    // the bytes are the module's own memory, to be copied by whoever keeps them.
+    constructor(module, on) {
+        this.module = module;
+        this.on = on;
+        this.alive = true;
+        this.lines = [];    // every line typed, in order; null is the end of input
+        this.read = 0;      // how many of them the program has read
+        this.ended = false; // whether it has read the end of input
+        this.written = 0;   // bytes of standard output so far
+        this.waiter = null; // resolves the read that waits
+        this.sliceStart = performance.now();
+        this.turns = turnTaker();
+    }
+
+    // Runs the program; resolves to its exit status, or never if it is stopped.
+    start() {
+        const running = run(this.module, {
+            read: () => this.nextLine(),
+            write: (fd, bytes, offset, length) => {
+                if (!this.alive) return length;
+                if (fd === 1) {
+                    this.written += length;
+                    this.on.output(bytes, offset, length);
+                } else {
+                    this.on.error(bytes, offset, length);
+                }
+                return length;
+            },
+        });
+        return running.finally(() => this.turns.close());
+    }
+
+    // A read waits for a line when none is queued; when lines are queued it still gives the
+    // page a turn every few milliseconds.
+    nextLine() {
+        if (this.read < this.lines.length && performance.now() - this.sliceStart < sliceMilliseconds)
+            return this.take();
+        return new Promise((resolve) => {
+            this.waiter = resolve;
+            if (this.read < this.lines.length) this.turns.turn().then(() => this.wake());
+            else this.on.waiting();
+        });
+    }
+
+    take() {
+        const line = this.lines[this.read];
+        if (line === null) {  // the end of input, once reached, stays
+            this.ended = true;
+            return new Uint8Array(0);
+        }
+        this.read++;
+        return line;
+    }
+
+    wake() {
+        if (!this.alive || !this.waiter || this.read >= this.lines.length) return;
+        const resolve = this.waiter;
+        this.waiter = null;
+        this.sliceStart = performance.now();
+        this.on.running();
+        resolve(this.take());
+    }
+
+    // Nothing to do until more is typed.
+    get waiting() {
+        return this.waiter !== null && this.read >= this.lines.length;
+    }
+
+    send(bytes) {
+        if (!this.alive || this.lines.at(-1) === null) return;
+        this.lines.push(bytes);
+        this.wake();
+    }
+
+    endInput() {
+        if (!this.alive || this.lines.at(-1) === null) return;
+        this.lines.push(null);
+        this.wake();
+    }
+
+    // The read it waits in is never answered.
+    stop() {
+        this.alive = false;
+        this.waiter = null;
+        this.turns.close();
+    }
+
+    typed() {
+        return new Blob(this.lines.filter((line) => line !== null));
+    }
+
+    // Every byte the program has written so far, as a Blob: the module run again on what
+    // this one read, up to as many bytes as this one wrote (a stopped program may have
+    // been stopped before it wrote all that its last line asked for).
+    savedOutput() {
+        return replay(this.module, this.lines.slice(0, this.read), this.ended, this.written);
+    }
+}
+
+// Runs module on these lines (and then the end of input, if ended) and keeps what it writes
+// to standard output, the first `total` bytes of it.
+export function replay(module, lines, ended, total) {
+    return new Promise((resolve, reject) => {
+        const parts = [];
+        let chunk = new Uint8Array(savedChunkBytes), filled = 0, kept = 0, next = 0, done = false;
+        let sliceStart = performance.now();
+        const turns = turnTaker();
+        const finish = () => {
+            if (done) return;
+            done = true;
+            turns.close();
+            parts.push(chunk.subarray(0, filled));
+            resolve(new Blob(parts));
+        };
+        const host = {
+            read() {
+                if (done) return never();
+                if (next === lines.length && !ended) {  // as far as the session read
+                    finish();
+                    return never();
+                }
+                const line = next < lines.length ? lines[next++] : new Uint8Array(0);
+                if (performance.now() - sliceStart < sliceMilliseconds) return line;
+                return turns.turn().then(() => {
+                    sliceStart = performance.now();
+                    return line;
+                });
+            },
+            write(fd, bytes, offset, length) {
+                if (fd !== 1 || done) return length;
+                for (let at = offset, left = Math.min(length, total - kept); left > 0;) {
+                    if (filled === chunk.length) {
+                        parts.push(chunk);
+                        chunk = new Uint8Array(savedChunkBytes);
+                        filled = 0;
+                    }
+                    const part = Math.min(left, chunk.length - filled);
+                    chunk.set(bytes.subarray(at, at + part), filled);
+                    filled += part;
+                    kept += part;
+                    at += part;
+                    left -= part;
+                }
+                if (kept === total) finish();
+                return length;
+            },
+        };
+        run(module, host).then(finish, (error) => {
+            if (!done) reject(error);
+        });
+    });
+}

@@ -1,0 +1,118 @@
+// The terminal screen: the scrollback's rows in view, and a few more, drawn as one element
+// each in #transcript, which is made as tall as all kept rows and as wide as the widest, so
+// that every line can be scrolled to and read whole. The text field sits at the cursor,
+// after the last row's text. A frame reads no layout: the row height and the character
+// width are measured once, and again when the screen changes size; the scroll position
+// comes from scroll events.
+import {Scrollback} from './scrollback.js';
+
+const extraRows = 20;  // drawn above and below the rows in view
+const encoder = new TextEncoder();
+
+export class Screen {
+    constructor({scroller, transcript, field, notice, probe}) {
+        Object.assign(this, {scroller, transcript, field, notice, probe});
+        this.following = true;  // the view follows new output unless scrolled back
+        this.scrollTop = 0;
+        this.viewHeight = 0;
+        this.measure();
+        new ResizeObserver(() => {
+            this.measure();
+            this.changed();
+        }).observe(scroller);
+        scroller.addEventListener('scroll', () => {
+            this.scrollTop = scroller.scrollTop;
+            this.following = this.scrollTop + this.viewHeight >= this.height - this.rowHeight / 2;
+            this.changed();
+        });
+        this.clear();
+    }
+
+    // Scrolling and resizing redraw the rows at the next frame; new text waits for the
+    // page's frame, which renders it.
+    changed() {
+        this.dirty = true;
+        if (this.frameAsked) return;
+        this.frameAsked = true;
+        requestAnimationFrame(() => {
+            this.frameAsked = false;
+            this.render();
+        });
+    }
+
+    measure() {
+        const box = this.probe.getBoundingClientRect();
+        this.rowHeight = box.height;
+        this.charWidth = box.width / this.probe.textContent.length;
+        this.viewHeight = this.scroller.clientHeight;
+        this.padding = {top: this.transcript.offsetTop, left: this.transcript.offsetLeft};
+    }
+
+    clear() {
+        this.scrollback = new Scrollback();
+        this.transcript.replaceChildren();
+        this.rows = [];  // the row elements drawn, each with the kept row it shows
+        this.height = 0;
+        this.following = true;
+        this.dirty = true;
+    }
+
+    // The program's output: bytes of the module's memory, copied at once.
+    write(bytes, offset, length) {
+        this.scrollback.append(bytes, offset, length);
+        this.dirty = true;
+    }
+
+    // What the terminal echoes of the typed text.
+    echo(text) {
+        const bytes = encoder.encode(text);
+        this.scrollback.append(bytes, 0, bytes.length);
+        this.dirty = true;
+    }
+
+    // Once a frame, when something changed.
+    render() {
+        if (!this.dirty) return;
+        this.dirty = false;
+        const back = this.scrollback, rowHeight = this.rowHeight;
+        const height = back.rows * rowHeight, width = (back.widest + 2) * this.charWidth;
+        this.transcript.style.height = `${height}px`;
+        this.transcript.style.width = `${width}px`;
+        this.height = height + this.padding.top * 2;
+        let top = this.scrollTop;
+        if (this.following) top = Math.max(0, this.height - this.viewHeight);
+        const first = Math.max(0, Math.floor(top / rowHeight) - extraRows);
+        const last = Math.min(back.rows, Math.ceil((top + this.viewHeight) / rowHeight) + extraRows);
+        // Each element shows one kept row; a row's text changes only while it is the last.
+        const firstLine = back.dropped + first, newest = back.dropped + back.rows - 1;
+        while (this.rows.length > last - first) this.rows.pop().element.remove();
+        while (this.rows.length < last - first) {
+            const element = document.createElement('div');
+            this.transcript.append(element);
+            this.rows.push({element, line: -1, length: 0});
+        }
+        for (let i = first; i < last; i++) {
+            const row = this.rows[i - first], line = firstLine + (i - first);
+            const length = line === newest ? back.end - back.start(i) : -1;  // -1: complete
+            if (row.line === line && row.length === length) continue;
+            row.element.textContent = back.row(i);
+            row.element.style.top = `${i * rowHeight}px`;
+            row.line = line;
+            row.length = length;
+        }
+        const cursor = back.row(back.rows - 1).length;
+        this.field.style.top = `${this.padding.top + (back.rows - 1) * rowHeight}px`;
+        this.field.style.left = `${this.padding.left + cursor * this.charWidth}px`;
+        if (this.following && top !== this.scrollTop) {
+            this.scroller.scrollTop = top;
+            this.scrollTop = top;
+        }
+        this.notice.hidden = back.dropped === 0;
+        this.notice.textContent = `${back.dropped.toLocaleString('en')} earlier lines are no longer shown; ` +
+                                  'Save output still has every byte.';
+    }
+
+    text() {
+        return this.scrollback.text();
+    }
+}
