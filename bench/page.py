@@ -1,16 +1,21 @@
 #!/usr/bin/env python3
-"""Times the page in headless Chromium on big pastes, beside the native program on the same
-input: how long the page takes to finish the paste (the program done and its output shown),
-the longest time a key press waits for its echo while the paste runs (and the longest task
-on the page's thread, the worst such a wait could be), and the peak memory of the tab's
-renderer process.
+"""Times the page in headless Chromium on big pastes against its floor, the same module run
+by the same host on the same input in a page that throws the output away (floor.html), in
+interleaved rounds with a fresh browser for each paste: how long the page takes to finish
+the paste (the program done and its output shown), the ratio to the floor, the longest
+time a key press waits for its echo while the paste runs (and the longest task on the
+page's thread, the worst such a wait could be), and the peak memory of the tab's renderer
+process. Then fifty sessions with Start again between them, and the heap each leaves.
 
-    bench/page.py [BUILD_DIR]       BUILD_DIR defaults to build; run `make web` first
+    bench/page.py [BUILD_DIR] [ROUNDS]   BUILD_DIR defaults to build (run `make web` first),
+                                         ROUNDS to 3
 
 Needs Debian's chromium, chromium-driver and python3-selenium (run it with /usr/bin/python3).
 """
 import os
+import shutil
 import subprocess
+import tempfile
 import sys
 import threading
 import time
@@ -20,6 +25,7 @@ sys.path.insert(0, os.path.join(here, "..", "tests", "support"))
 import browser  # noqa: E402
 
 build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "build")
+rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 3
 web_dir, native = os.path.join(build, "web"), os.path.join(build, "quillmere")
 
 
@@ -31,9 +37,18 @@ def numbers(n, mod):
     return out
 
 
+def mixed(lines):
+    """Mixed text as people paste it: mostly lines that are no number, a number now and then."""
+    kinds = ["the quick brown fox jumps over the lazy dog", "", "12abc", "  -  ", "x" * 90, "3.7", "abc 5"]
+    values = numbers(lines // 1000 + 1, 1000)
+    return "".join(f"{values[i // 1000]}\n" if i % 1000 == 0 else kinds[i % len(kinds)] + "\n"
+                   for i in range(lines))
+
+
 WORKLOADS = {
     "1..600 pasted": "".join(f"{i}\n" for i in range(1, 601)),
     "3,000 random values pasted": "".join(f"{v}\n" for v in numbers(3000, 1000000)),
+    "130,000 mixed lines pasted": mixed(130000),
 }
 
 
@@ -81,18 +96,17 @@ new MutationObserver(() => {
     if (document.body.dataset.state === 'waiting' && window.bench.done === null)
         window.bench.done = performance.now();
 }).observe(document.body, {attributes: true});
-const data = new DataTransfer();
-data.setData('text/plain', arguments[0]);
 window.bench.start = performance.now();
-line.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
+line.value = arguments[0];  // a paste, as it lands in the field
+line.dispatchEvent(new InputEvent('input', {inputType: 'insertFromPaste'}));
 """
 
 
-def paste(base, text):
+def paste(base, page, text):
     """One paste in a fresh browser, so that each peak is the paste's own."""
-    driver = browser.chromium(size=(1400, 900))
+    driver = browser.chromium()
     try:
-        driver.get(base + "index.html")
+        driver.get(base + page)
         while driver.execute_script("return document.body.dataset.state") != "waiting":
             time.sleep(0.05)
         loaded = renderer_memory_kib()
@@ -109,7 +123,8 @@ def paste(base, text):
         driver.execute_script(MEASURE, text)
         field = driver.find_element("id", "line")
         while driver.execute_script("return window.bench.done") is None:
-            field.send_keys("x")  # a key press while the paste runs
+            if page == "index.html":
+                field.send_keys("x")  # a key press while the paste runs
             time.sleep(0.1)
         sampling = False
         sampler.join()
@@ -120,16 +135,62 @@ def paste(base, text):
             result["longestTask"], loaded[1] / 1024, peak[0][1] / 1024, peak[0][0] / 1024)
 
 
+def median(values):
+    return sorted(values)[len(values) // 2]
+
+
+def sessions(base, count=50):
+    """The JS heap after a forced collection, after one session and after `count`: each a
+    sorted run of 100 pasted, then Stop and Start again."""
+    driver = browser.chromium()
+    heaps = []
+    try:
+        driver.get(base + "index.html")
+        for _ in range(count):
+            while driver.execute_script("return document.body.dataset.state") != "waiting":
+                time.sleep(0.02)
+            driver.execute_script(MEASURE, "".join(f"{i}\n" for i in range(1, 101)))
+            while driver.execute_script("return window.bench.done") is None:
+                time.sleep(0.02)
+            driver.find_element("id", "stop").click()
+            driver.find_element("id", "start-again").click()
+            driver.execute_cdp_cmd("HeapProfiler.collectGarbage", {})
+            heaps.append(driver.execute_cdp_cmd("Runtime.getHeapUsage", {})["usedSize"] / 1e6)
+    finally:
+        driver.quit()
+    return heaps[0], heaps[-1]
+
+
 def main():
-    rows = []
-    with browser.serve(web_dir) as base:
-        for name, text in WORKLOADS.items():
-            rows.append((name, *paste(base, text), native_seconds(text)))
-    print(f"{'workload':28} {'page':>9} {'native':>9} {'longest echo':>13} {'keys':>5}"
-          f" {'longest task':>13}   tab's private memory: {'at load':>8} {'peak':>7}   {'peak resident':>13}")
-    for name, page, echo, keys, task, loaded, peak, resident, alone in rows:
-        print(f"{name:28} {page:7.2f} s {alone:7.2f} s {echo:10.0f} ms {keys:5d} {task:10.0f} ms"
-              f"                         {loaded:5.0f} MB {peak:4.0f} MB   {resident:10.0f} MB")
+    site = tempfile.mkdtemp()
+    for name in os.listdir(web_dir):
+        shutil.copy(os.path.join(web_dir, name), site)
+    for name in ("floor.html", "floor.js"):
+        shutil.copy(os.path.join(here, name), site)
+    runs = {(name, page): [] for name in WORKLOADS for page in ("index.html", "floor.html")}
+    try:
+        with browser.serve(site) as base:
+            for round in range(rounds):
+                for name, text in WORKLOADS.items():
+                    order = ("index.html", "floor.html") if round % 2 == 0 else ("floor.html", "index.html")
+                    for page in order:
+                        runs[name, page].append(paste(base, page, text))
+                        print(f"round {round + 1}, {name}, {page}: {runs[name, page][-1][0]:.3f} s",
+                              file=sys.stderr, flush=True)
+            one, fifty = sessions(base)
+    finally:
+        shutil.rmtree(site)
+    print(f"Medians of {rounds} interleaved rounds, each paste in a fresh headless Chromium:")
+    print(f"{'workload':28} {'page':>9} {'floor':>9} {'ratio':>6} {'native':>9} {'longest echo':>13}"
+          f" {'longest task':>13} {'private memory, peak':>21}")
+    for name, text in WORKLOADS.items():
+        page, floor = runs[name, "index.html"], runs[name, "floor.html"]
+        seconds, floor_seconds = median([r[0] for r in page]), median([r[0] for r in floor])
+        print(f"{name:28} {seconds:7.3f} s {floor_seconds:7.3f} s {seconds / floor_seconds:6.2f}"
+              f" {native_seconds(text):7.3f} s {max(r[1] for r in page):10.0f} ms"
+              f" {max(r[3] for r in page):10.0f} ms {max(r[5] for r in page):18.0f} MB")
+    print(f"JS heap after a forced collection: {one:.1f} MB after one session, {fifty:.1f} MB after fifty"
+          f" ({100 * (fifty / one - 1):+.1f}%)")
 
 
 main()

@@ -269,11 +269,13 @@ const rowHeight = probe.height, charWidth = probe.width / document.getElementByI
 scroller.scrollTop = index * rowHeight - scroller.clientHeight / 2;
 scroller.scrollLeft = lines[index].length * charWidth - scroller.clientWidth / 2;
 return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => {
-    const row = [...transcript.children].find((row) => row.textContent === lines[index]);
-    if (!row) return resolve(`no row shows line ${index}`);
+    // The row drawn at that line's height, which must show the line's end.
+    const row = [...transcript.children].find((row) => Math.abs(row.offsetTop - index * rowHeight) < 1);
+    if (!row || !row.textContent.endsWith(lines[index].slice(-8)))
+        return resolve(`no row shows the end of line ${index}: ${JSON.stringify(row?.textContent.slice(-30))}`);
     const range = document.createRange();
-    range.setStart(row.firstChild, lines[index].length - 1);
-    range.setEnd(row.firstChild, lines[index].length);
+    range.setStart(row.firstChild, row.textContent.length - 1);
+    range.setEnd(row.firstChild, row.textContent.length);
     const end = range.getBoundingClientRect(), box = scroller.getBoundingClientRect();
     const x = end.left + end.width / 2, y = end.top + end.height / 2;
     const inside = x >= box.left + scroller.clientLeft && x <= box.left + scroller.clientLeft + scroller.clientWidth &&

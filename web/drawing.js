@@ -51,13 +51,14 @@ export function newestNode(before, after) {
 // Keeps the program's standard output from the start of the drawing before the newest
 // complete one, so that the picture can read the newest drawing and see which node it
 // added. A drawing starts at its header; it is complete once another header follows it,
-// or once the program waits for input. The header is the only text of the program's
-// standard output with a capital P in it, so finding one is a quick search. What follows a
-// drawing's end, the prompt, retry texts and the next listing, is let go when room is
-// needed, so that a flood of refused lines takes no memory.
+// or once the program waits for input. The header's line end is a flush point, and the
+// module makes one write at each flush point, so a header is the end of a write: finding
+// one costs no search through the output. What follows a drawing's end, the prompt, retry
+// texts and the next listing, is let go when room is needed, so that a flood of refused
+// lines takes no memory.
 const headerBytes = new TextEncoder().encode(header.slice(1));  // from the P
 const promptBytes = new TextEncoder().encode(prompt);
-const capitalP = 80;
+const asterisk = 42;
 
 export class Drawings {
     constructor() {
@@ -69,39 +70,43 @@ export class Drawings {
     clear() {
         this.length = 0;
         this.headers = [];    // where each kept drawing's header starts in the buffer
-        this.searched = 0;    // the search for headers has got this far
+        this.count = 0;       // drawings seen, the newest kept one among them
         this.between = false; // the newest drawing has ended, and no header has come since
     }
 
+    // One write of the program's standard output.
     add(bytes, offset, length) {
+        const end = offset + length, start = end - headerBytes.length;
+        const header = start >= offset && bytes[end - 2] === asterisk && this.headerAt(bytes, start) ? start : -1;
         if (this.length + length > this.buffer.length) this.makeRoom(length);
         if (this.between) {  // nothing to keep until the next header
-            const at = bytes.indexOf(capitalP, offset);
-            if (at < 0 || at >= offset + length) return;
-            length -= at - offset;
-            offset = at;
+            if (header < 0) return;
+            length = end - header;
+            offset = header;
             this.between = false;
         }
-        this.buffer.set(bytes.subarray(offset, offset + length), this.length);
-        this.length += length;
-        for (let at = this.buffer.indexOf(capitalP, this.searched); at >= 0 && at < this.length;
-             at = this.buffer.indexOf(capitalP, at + 1)) {
-            if (at + headerBytes.length > this.length) {  // the rest of it is still to come
-                this.searched = at;
-                return;
-            }
-            if (this.matches(headerBytes, at)) this.headers.push(at);
+        if (header >= 0) {
+            this.headers.push(this.length + header - offset);
+            this.count++;
         }
-        this.searched = this.length;
+        this.buffer.set(bytes.subarray(offset, end), this.length);
+        this.length += length;
     }
 
     matches(text, at) {
         return text.every((byte, i) => this.buffer[at + i] === byte);
     }
 
+    headerAt(bytes, at) {
+        for (let i = 0; i < headerBytes.length; i++)
+            if (bytes[at + i] !== headerBytes[i]) return false;
+        return true;
+    }
+
     find(text, from) {
-        for (let at = this.buffer.indexOf(text[0], from); at >= 0 && at + text.length <= this.length;
-             at = this.buffer.indexOf(text[0], at + 1))
+        const kept = this.buffer.subarray(0, this.length);
+        for (let at = kept.indexOf(text[0], from); at >= 0 && at + text.length <= this.length;
+             at = kept.indexOf(text[0], at + 1))
             if (this.matches(text, at)) return at;
         return -1;
     }
@@ -112,14 +117,13 @@ export class Drawings {
     makeRoom(more) {
         const end = this.headers.length > 0 ? this.find(promptBytes, this.headers.at(-1)) : -1;
         if (end >= 0) {
-            this.length = this.searched = end;
+            this.length = end;
             this.between = true;
         }
         const keep = this.headers.length > 3 ? this.headers.at(-3) : 0;
         if (keep > 0 && keep >= this.length - keep) {
             this.buffer.copyWithin(0, keep, this.length);
             this.length -= keep;
-            this.searched -= keep;
             this.headers = this.headers.slice(-3).map((at) => at - keep);
         }
         if (this.length + more > this.buffer.length) {
@@ -129,18 +133,17 @@ export class Drawings {
         }
     }
 
-    // The text of drawing k (counted from the newest kept, 0), up to the next header.
-    drawing(fromNewest) {
-        const k = this.headers.length - 1 - fromNewest;
-        if (k < 0) return null;
-        const end = k + 1 < this.headers.length ? this.headers[k + 1] : this.length;
-        return this.decoder.decode(this.buffer.subarray(this.headers[k] + headerBytes.length, end));
+    // The newest complete drawing's number (the first drawing is 1), or 0 if there is
+    // none yet: when the program waits, the drawing it wrote last is complete.
+    newestComplete(waiting) {
+        return this.count - (waiting || this.between ? 0 : 1);
     }
 
-    // The newest complete drawing and the one before it, as text, or null: when the program
-    // waits, the drawing it wrote last is complete.
-    latest(waiting) {
-        const newest = waiting || this.between ? 0 : 1;
-        return {last: this.drawing(newest), before: this.drawing(newest + 1)};
+    // The text of drawing n, up to the next header, while it is kept; otherwise null.
+    text(n) {
+        const k = this.headers.length - 1 - (this.count - n);
+        if (n < 1 || k < 0) return null;
+        const end = k + 1 < this.headers.length ? this.headers[k + 1] : this.length;
+        return this.decoder.decode(this.buffer.subarray(this.headers[k] + headerBytes.length, end));
     }
 }

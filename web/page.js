@@ -33,9 +33,8 @@ const session = {
     drawings: new Drawings(),
     frameAsked: false,
     pictureAsked: false,
-    pictureDue: false,
     lastPicture: 0,
-    tree: [],
+    drawn: {number: 0, tree: []},  // the drawing that the picture shows
 };
 
 function schedule() {
@@ -61,16 +60,16 @@ function paint() {
 const pictureChannel = new MessageChannel();
 pictureChannel.port1.onmessage = () => {
     session.pictureAsked = false;
-    const program = session.program;
-    if (session.pictureDue) {
-        const {last, before} = session.drawings.latest(program.waiting);
-        if (last !== null) {
-            const tree = parseDrawing(last);
-            const newest = newestNode(before !== null ? parseDrawing(before) : session.tree, tree);
-            session.tree = tree;
-            picture.draw(tree, newest);
-        }
-        session.pictureDue = !quiet();
+    const program = session.program, drawings = session.drawings;
+    const newest = drawings.newestComplete(program.waiting);
+    if (newest > session.drawn.number) {
+        // Reading the drawings counts towards the picture's share of the time.
+        const started = performance.now();
+        const tree = parseDrawing(drawings.text(newest));
+        const before = session.drawn.number === newest - 1 ? session.drawn.tree
+                       : parseDrawing(drawings.text(newest - 1) ?? '');
+        session.drawn = {number: newest, tree};
+        picture.draw(tree, newestNode(before, tree), performance.now() - started);
     }
     session.lastPicture = performance.now();
     if (quiet()) document.body.dataset.state = program.alive ? 'waiting' : 'ended';
@@ -85,8 +84,8 @@ async function start() {
     session.program?.stop();
     screen.clear();
     session.drawings.clear();
-    session.tree = [];
-    picture.draw([], -1);
+    session.drawn = {number: 0, tree: []};
+    picture.draw([], -1, 0);
     document.body.dataset.state = 'running';
     showEnded(null);
     line.value = '';
@@ -95,7 +94,6 @@ async function start() {
         output(bytes, offset, length) {
             screen.write(bytes, offset, length);
             session.drawings.add(bytes, offset, length);
-            session.pictureDue = true;
             schedule();
         },
         error(bytes, offset, length) {  // a terminal shows standard error too

@@ -4,6 +4,22 @@
 // nearest the newest first: laying out thousands at once would hold the keyboard up.
 const textsPerFrame = 400;
 
+// Calls back once the browser has drawn the next frame: what a change to the picture costs
+// is mostly the browser's own work on it, after the script has run.
+const painted = new MessageChannel();
+let paintedCallbacks = [];
+painted.port1.onmessage = () => {
+    const callbacks = paintedCallbacks;
+    paintedCallbacks = [];
+    for (const callback of callbacks) callback();
+};
+function afterPaint(callback) {
+    requestAnimationFrame(() => {
+        paintedCallbacks.push(callback);
+        painted.port2.postMessage(null);
+    });
+}
+
 export class Picture {
     constructor(svg, frame, caption) {
         this.svg = svg;
@@ -12,10 +28,11 @@ export class Picture {
         this.work = null;  // the values still to add, for the picture being drawn
     }
 
-    // Draws nodes (as parseDrawing gives them), newest being an index or -1; returns the
-    // milliseconds it took, and adds to work.cost what the later frames take.
-    draw(nodes, newest) {
-        const started = performance.now();
+    // Draws nodes (as parseDrawing gives them), newest being an index or -1, after reading
+    // them took `spent` milliseconds; the cost counts that, this, the later frames and the
+    // browser's work on each.
+    draw(nodes, newest, spent) {
+        const started = performance.now() - spent;
         const longest = nodes.reduce((widest, node) => Math.max(widest, node.value.length), 2);
         const boxWidth = longest * 8 + 12, across = boxWidth + 8, down = 48, margin = 12;
         const x = (i) => margin + i * across + boxWidth / 2;
@@ -44,15 +61,12 @@ export class Picture {
         }
         const work = (this.work = {nodes, x, y, focus: Math.max(newest, 0), step: 0, placed: 0, cost: 0,
                                    group: svg.lastChild});
-        this.addTexts(work);
-        work.cost += performance.now() - started;
-        return work.cost;
+        this.addTexts(work, started);
     }
 
     // The next few hundred values, outward from the focus: focus, one after, one before, ...
-    addTexts(work) {
+    addTexts(work, started = performance.now()) {
         if (work !== this.work) return;  // a newer picture has replaced this one
-        const started = performance.now();
         const {nodes, x, y, focus} = work;
         let html = '';
         for (let added = 0; added < textsPerFrame && work.placed < nodes.length; work.step++) {
@@ -63,8 +77,15 @@ export class Picture {
             work.placed++;
         }
         work.group.insertAdjacentHTML('beforeend', html);
-        work.cost += performance.now() - started;
-        if (work.placed < nodes.length) requestAnimationFrame(() => this.addTexts(work));
+        const scripted = performance.now() - started;
+        afterPaint(() => {
+            // The browser's part: the time from the frame's start to its end, at most.
+            work.cost += scripted + Math.max(0, performance.now() - work.frameStart);
+        });
+        requestAnimationFrame((frameStart) => {
+            work.frameStart = frameStart;
+            if (work.placed < nodes.length) this.addTexts(work);
+        });
     }
 
     // What the newest picture has cost so far, all its frames counted.

@@ -1,12 +1,14 @@
 // The terminal screen: the scrollback's rows in view, and a few more, drawn as one element
 // each in #transcript, which is made as tall as all kept rows and as wide as the widest, so
-// that every line can be scrolled to and read whole. The text field sits at the cursor,
+// that every line can be scrolled to and read whole. Of a long row only the columns in
+// view, and some more, are drawn: a deep tree's lines run to thousands of characters. The text field sits at the cursor,
 // after the last row's text. A frame reads no layout: the row height and the character
 // width are measured once, and again when the screen changes size; the scroll position
 // comes from scroll events.
 import {Scrollback} from './scrollback.js';
 
-const extraRows = 20;  // drawn above and below the rows in view
+const extraRows = 10;      // drawn above and below the rows in view
+const extraColumns = 100;  // and left and right of the columns in view
 const encoder = new TextEncoder();
 
 export class Screen {
@@ -14,7 +16,9 @@ export class Screen {
         Object.assign(this, {scroller, transcript, field, notice, probe});
         this.following = true;  // the view follows new output unless scrolled back
         this.scrollTop = 0;
+        this.scrollLeft = 0;
         this.viewHeight = 0;
+        this.viewWidth = 0;
         this.measure();
         new ResizeObserver(() => {
             this.measure();
@@ -22,6 +26,7 @@ export class Screen {
         }).observe(scroller);
         scroller.addEventListener('scroll', () => {
             this.scrollTop = scroller.scrollTop;
+            this.scrollLeft = scroller.scrollLeft;
             this.following = this.scrollTop + this.viewHeight >= this.height - this.rowHeight / 2;
             this.changed();
         });
@@ -45,6 +50,7 @@ export class Screen {
         this.rowHeight = box.height;
         this.charWidth = box.width / this.probe.textContent.length;
         this.viewHeight = this.scroller.clientHeight;
+        this.viewWidth = this.scroller.clientWidth;
         this.padding = {top: this.transcript.offsetTop, left: this.transcript.offsetLeft};
     }
 
@@ -83,24 +89,28 @@ export class Screen {
         if (this.following) top = Math.max(0, this.height - this.viewHeight);
         const first = Math.max(0, Math.floor(top / rowHeight) - extraRows);
         const last = Math.min(back.rows, Math.ceil((top + this.viewHeight) / rowHeight) + extraRows);
-        // Each element shows one kept row; a row's text changes only while it is the last.
+        const from = Math.max(0, Math.floor(this.scrollLeft / this.charWidth) - extraColumns);
+        const to = Math.ceil((this.scrollLeft + this.viewWidth) / this.charWidth) + extraColumns;
+        // Each element shows one kept row, from column `from`; a row's text changes only
+        // while it is the last.
         const firstLine = back.dropped + first, newest = back.dropped + back.rows - 1;
         while (this.rows.length > last - first) this.rows.pop().element.remove();
         while (this.rows.length < last - first) {
             const element = document.createElement('div');
             this.transcript.append(element);
-            this.rows.push({element, line: -1, length: 0});
+            this.rows.push({element, key: ''});
         }
         for (let i = first; i < last; i++) {
             const row = this.rows[i - first], line = firstLine + (i - first);
             const length = line === newest ? back.end - back.start(i) : -1;  // -1: complete
-            if (row.line === line && row.length === length) continue;
-            row.element.textContent = back.row(i);
+            const key = `${line} ${length} ${from}`;
+            if (row.key === key) continue;
+            row.element.textContent = back.row(i).slice(from, to);
             row.element.style.top = `${i * rowHeight}px`;
-            row.line = line;
-            row.length = length;
+            row.element.style.left = `${from * this.charWidth}px`;
+            row.key = key;
         }
-        const cursor = back.row(back.rows - 1).length;
+        const cursor = back.cursor;
         this.field.style.top = `${this.padding.top + (back.rows - 1) * rowHeight}px`;
         this.field.style.left = `${this.padding.left + cursor * this.charWidth}px`;
         if (this.following && top !== this.scrollTop) {

@@ -1,6 +1,8 @@
 // The terminal's scrollback: what the screen has shown, the program's output with the typed
 // lines echoed, kept as raw bytes for its most recent lines only, with where each line
-// starts. Nothing is decoded until a row is asked for. No DOM: Node tests it.
+// starts. Bytes are only copied as they come; their lines are found when the scrollback is
+// next read, once a frame, so that a write costs a copy and nothing more. Nothing is
+// decoded until a row is asked for. No DOM: Node tests it.
 //
 // It keeps at least `keptLines` lines, as a terminal's scrollback does, unless they come to
 // more than `keptBytes` (lines of a megabyte each, say): then only as many as fit, and at
@@ -19,8 +21,9 @@ export class Scrollback {
         // which may still be empty.
         this.starts = new Float64Array(1024);
         this.first = 0;         // the ring's index of the oldest kept line
-        this.rows = 1;          // kept lines, the line being written included
-        this.dropped = 0;
+        this.lines = 1;         // kept lines, the line being written included
+        this.droppedLines = 0;
+        this.indexed = 0;       // lines have been found in the bytes up to here
         this.widestKnown = 0;   // the widest kept line in bytes, or -1 once it must be found again
         this.decoder = new TextDecoder();
     }
@@ -28,57 +31,79 @@ export class Scrollback {
     // Copies length bytes from bytes at offset, which may be a view that is reused.
     append(bytes, offset, length) {
         for (let from = offset, stop = offset + length; from < stop;) {
-            const newline = bytes.indexOf(10, from);
-            const to = newline < 0 || newline >= stop ? stop : newline + 1;
-            this.copy(bytes, from, to);
-            if (to === newline + 1) this.lineEnded();
-            from = to;
-        }
-        this.trim();
-    }
-
-    copy(bytes, from, to) {
-        while (from < to) {
             const inChunk = this.end - this.chunkStart - (this.chunks.length - 1) * chunkBytes;
             if (this.chunks.length === 0 || inChunk === chunkBytes) {
                 this.chunks.push(this.spare.pop() ?? new Uint8Array(chunkBytes));
                 continue;
             }
-            const part = Math.min(to - from, chunkBytes - inChunk);
+            const part = Math.min(stop - from, chunkBytes - inChunk);
             this.chunks.at(-1).set(bytes.subarray(from, from + part), inChunk);
             this.end += part;
             from += part;
         }
+        // Frames stop while the page is hidden; the bytes must not pile up meanwhile.
+        if (this.end - this.indexed > 32 * chunkBytes) this.index();
     }
 
-    lineEnded() {
-        const finished = this.end - 1 - this.start(this.rows - 1);
-        if (this.widestKnown >= 0) this.widestKnown = Math.max(this.widestKnown, finished);
-        if (this.rows === this.starts.length) this.grow();
-        this.starts[(this.first + this.rows) % this.starts.length] = this.end;
-        this.rows++;
+    // Kept lines, the line being written included.
+    get rows() {
+        this.index();
+        return this.lines;
+    }
+
+    get dropped() {
+        this.index();
+        return this.droppedLines;
+    }
+
+    // Finds the lines in what has come since the last look, and lets the oldest go.
+    index() {
+        if (this.indexed === this.end) return;
+        for (let at = this.indexed; at < this.end;) {
+            const chunk = Math.floor((at - this.chunkStart) / chunkBytes);
+            const base = this.chunkStart + chunk * chunkBytes;
+            const part = this.chunks[chunk].subarray(at - base, Math.min(chunkBytes, this.end - base));
+            for (let newline = part.indexOf(10); newline >= 0; newline = part.indexOf(10, newline + 1))
+                this.lineEnded(at + newline + 1);
+            at += part.length;
+        }
+        this.indexed = this.end;
+        this.trim();
+    }
+
+    // A line ended; the next starts at `start`.
+    lineEnded(start) {
+        const finished = start - 1 - this.start(this.lines - 1);
+        if (this.widestKnown >= 0 && finished > this.widestKnown) this.widestKnown = finished;
+        if (this.lines === this.starts.length) {
+            this.trim();
+            if (this.lines === this.starts.length) this.grow();
+        }
+        this.starts[(this.first + this.lines) % this.starts.length] = start;
+        this.lines++;
     }
 
     grow() {
         const larger = new Float64Array(this.starts.length * 2);
-        for (let i = 0; i < this.rows; i++) larger[i] = this.start(i);
+        for (let i = 0; i < this.lines; i++) larger[i] = this.start(i);
         this.starts = larger;
         this.first = 0;
     }
 
     // Lets the oldest lines go, and the chunks that only they used.
     trim() {
-        const tooMany = () => this.rows - 1 > this.keptLines;
-        const tooLarge = () => this.rows > 2 && this.end - this.start(0) > this.keptBytes;
-        while (tooMany() || tooLarge()) {
-            if (this.start(1) - 1 - this.start(0) >= this.widestKnown) this.widestKnown = -1;
-            this.first = (this.first + 1) % this.starts.length;
-            this.rows--;
-            this.dropped++;
+        let drop = Math.max(0, this.lines - 1 - this.keptLines);
+        while (this.lines - drop > 2 && this.end - this.start(drop) > this.keptBytes) drop++;
+        if (drop > 0) {
+            this.first = (this.first + drop) % this.starts.length;
+            this.lines -= drop;
+            this.droppedLines += drop;
+            this.widestKnown = -1;
         }
-        while (this.chunks.length > 1 && this.chunkStart + chunkBytes <= this.start(0)) {
+        // Only bytes whose lines have been found can go.
+        while (this.chunks.length > 1 && this.chunkStart + chunkBytes <= Math.min(this.start(0), this.indexed)) {
             const old = this.chunks.shift();
-            if (this.spare.length < 2) this.spare.push(old);
+            if (this.spare.length < 8) this.spare.push(old);
             this.chunkStart += chunkBytes;
         }
     }
@@ -89,8 +114,9 @@ export class Scrollback {
 
     // Row i's bytes, its line end left out.
     bytes(i) {
+        this.index();
         const from = this.start(i);
-        const to = i + 1 < this.rows ? this.start(i + 1) - 1 : this.end;
+        const to = i + 1 < this.lines ? this.start(i + 1) - 1 : this.end;
         const out = new Uint8Array(to - from);
         for (let at = from; at < to;) {
             const chunk = Math.floor((at - this.chunkStart) / chunkBytes);
@@ -108,12 +134,19 @@ export class Scrollback {
 
     // The widest kept line, in bytes.
     get widest() {
+        this.index();
         if (this.widestKnown < 0) {
             this.widestKnown = 0;
-            for (let i = 0; i + 1 < this.rows; i++)
+            for (let i = 0; i + 1 < this.lines; i++)
                 this.widestKnown = Math.max(this.widestKnown, this.start(i + 1) - 1 - this.start(i));
         }
-        return Math.max(this.widestKnown, this.end - this.start(this.rows - 1));
+        return Math.max(this.widestKnown, this.end - this.start(this.lines - 1));
+    }
+
+    // The bytes of the line being written so far.
+    get cursor() {
+        this.index();
+        return this.end - this.start(this.lines - 1);
     }
 
     // Everything kept, as the screen shows it.

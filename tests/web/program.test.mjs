@@ -8,6 +8,7 @@ import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import test from 'node:test';
 
+import {Drawings, parseDrawing} from '../../web/drawing.js';
 import {Program} from '../../web/program.js';
 
 const module = await WebAssembly.compile(fs.readFileSync(process.env.QUILLMERE_MODULE));
@@ -16,10 +17,13 @@ const encoder = new TextEncoder();
 
 // A session as the page runs one: each line sent as typed, everything written kept.
 function session() {
-    const parts = [];
+    const parts = [], drawings = new Drawings();
     let waited = null;
     const program = new Program(module, {
-        output: (bytes, offset, length) => parts.push(bytes.slice(offset, offset + length)),
+        output: (bytes, offset, length) => {
+            parts.push(bytes.slice(offset, offset + length));
+            drawings.add(bytes, offset, length);
+        },
         error: () => {},
         waiting: () => waited?.(),
         running: () => {},
@@ -27,6 +31,7 @@ function session() {
     const status = program.start();
     return {
         program,
+        drawings,
         status,
         output: () => Buffer.concat(parts),
         // Resolves once the program has read every line sent and waits for more.
@@ -89,4 +94,17 @@ test('Save output of a session whose input ended, and of one stopped midway', as
     assert.ok(written.length > 0);
     assert.deepEqual(await saved(stopped.program), written);
     assert.deepEqual(written, native(lines).subarray(0, written.length));
+});
+
+test("the picture's reader finds the program's last drawing in the writes it makes", async () => {
+    const run = session();
+    const input = '50\n30\n70\nabc\n20\n40\n60\n80\n50\n';
+    run.send(input);
+    await run.idle();
+    const output = native(input).toString();
+    const last = output.slice(output.lastIndexOf('****\n') + 5);
+    assert.equal(run.drawings.count, 8);
+    assert.deepEqual(parseDrawing(run.drawings.text(run.drawings.newestComplete(true))), parseDrawing(last));
+    assert.equal(parseDrawing(run.drawings.text(7)).length, 7);
+    run.program.stop();
 });
