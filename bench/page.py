@@ -39,7 +39,7 @@ def numbers(n, mod):
 
 def mixed(lines):
     """Mixed text as people paste it: mostly lines that are no number, a number now and then."""
-    kinds = ["the quick brown fox jumps over the lazy dog", "", "12abc", "  -  ", "x" * 90, "3.7", "abc 5"]
+    kinds = ["the quick brown fox jumps over the lazy dog", "", "abc 12", "  -  ", "x" * 200, "- 3", "+x"]
     values = numbers(lines // 1000 + 1, 1000)
     return "".join(f"{values[i // 1000]}\n" if i % 1000 == 0 else kinds[i % len(kinds)] + "\n"
                    for i in range(lines))
@@ -139,6 +139,19 @@ def median(values):
     return sorted(values)[len(values) // 2]
 
 
+SESSION = """
+const line = document.getElementById('line');
+const done = arguments[arguments.length - 1];
+new MutationObserver((changes, observer) => {
+    if (document.body.dataset.state !== 'waiting') return;
+    observer.disconnect();
+    done();
+}).observe(document.body, {attributes: true});
+line.value = arguments[0];
+line.dispatchEvent(new InputEvent('input', {inputType: 'insertFromPaste'}));
+"""
+
+
 def sessions(base, count=50):
     """The JS heap after a forced collection, after one session and after `count`: each a
     sorted run of 100 pasted, then Stop and Start again."""
@@ -149,9 +162,7 @@ def sessions(base, count=50):
         for _ in range(count):
             while driver.execute_script("return document.body.dataset.state") != "waiting":
                 time.sleep(0.02)
-            driver.execute_script(MEASURE, "".join(f"{i}\n" for i in range(1, 101)))
-            while driver.execute_script("return window.bench.done") is None:
-                time.sleep(0.02)
+            driver.execute_async_script(SESSION, "".join(f"{i}\n" for i in range(1, 101)))
             driver.find_element("id", "stop").click()
             driver.find_element("id", "start-again").click()
             driver.execute_cdp_cmd("HeapProfiler.collectGarbage", {})
@@ -189,7 +200,7 @@ def main():
         print(f"{name:28} {seconds:7.3f} s {floor_seconds:7.3f} s {seconds / floor_seconds:6.2f}"
               f" {native_seconds(text):7.3f} s {max(r[1] for r in page):10.0f} ms"
               f" {max(r[3] for r in page):10.0f} ms {max(r[5] for r in page):18.0f} MB")
-    print(f"JS heap after a forced collection: {one:.1f} MB after one session, {fifty:.1f} MB after fifty"
+    print(f"JS heap after a forced collection: {one:.2f} MB after one session, {fifty:.2f} MB after fifty"
           f" ({100 * (fifty / one - 1):+.1f}%)")
 
 
