@@ -16,13 +16,16 @@ const native = (input) => execFileSync(process.env.QUILLMERE_NATIVE, {input, max
 const encoder = new TextEncoder();
 
 // A session as the page runs one: each line sent as typed, everything written kept.
-function session() {
+// With stopAfter, Stop is pressed once that many bytes have come.
+function session(stopAfter = Infinity) {
     const parts = [], drawings = new Drawings();
-    let waited = null;
+    let waited = null, written = 0;
     const program = new Program(module, {
         output: (bytes, offset, length) => {
             parts.push(bytes.slice(offset, offset + length));
             drawings.add(bytes, offset, length);
+            written += length;
+            if (written >= stopAfter) program.stop();
         },
         error: () => {},
         waiting: () => waited?.(),
@@ -84,16 +87,15 @@ test('Save output of a session whose input ended, and of one stopped midway', as
     assert.deepEqual(await saved(ended.program), native('50\n30\nabc\n70\n'));
 
     // Stopped while it still had lines to read: Save output has what it wrote, no more.
-    const stopped = session();
     let lines = '';
-    for (let i = 0; i < 3000; i++) lines += `${(i * 7919) % 1000}\n`;
-    stopped.send(lines.slice(0, lines.length / 2));
-    await new Promise((resolve) => setTimeout(resolve, 30));
-    stopped.program.stop();
-    const written = stopped.output();
-    assert.ok(written.length > 0);
+    for (let i = 0; i < 1000; i++) lines += `${(i * 7919) % 1000}\n`;
+    const stopped = session(5 << 20);
+    stopped.send(lines);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    const written = stopped.output(), whole = native(lines);
+    assert.ok(written.length > 0 && written.length < whole.length, `${written.length} of ${whole.length} bytes`);
     assert.deepEqual(await saved(stopped.program), written);
-    assert.deepEqual(written, native(lines).subarray(0, written.length));
+    assert.deepEqual(written, whole.subarray(0, written.length));
 });
 
 test("the picture's reader finds the program's last drawing in the writes it makes", async () => {
