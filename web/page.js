@@ -139,12 +139,18 @@ function showEnded(reason) {
 // input has it.
 const encoder = new TextEncoder();
 function enter(text) {
-    const lines = text.replace(/\r\n?/g, '\n').split('\n');
-    line.value = lines.pop();
-    if (lines.length === 0) return;
-    const program = session.program;
-    screen.echo(lines.join('\n') + '\n');
-    for (const complete of lines) program.send(encoder.encode(complete + '\n'));
+    text = text.replace(/\r\n?/g, '\n');
+    const last = text.lastIndexOf('\n');
+    line.value = text.slice(last + 1);
+    if (last < 0) return;
+    // One encoding for the echo and every line: a paste may hold a hundred thousand.
+    const bytes = encoder.encode(text.slice(0, last + 1));
+    screen.echo(bytes);
+    for (let from = 0; from < bytes.length;) {
+        const to = bytes.indexOf(10, from) + 1;
+        session.program.send(bytes.subarray(from, to));
+        from = to;
+    }
     schedule();
 }
 
@@ -158,8 +164,9 @@ line.addEventListener('keydown', (event) => {
         if (line.value === '') {
             session.program.endInput();
         } else {
-            screen.echo(line.value);
-            session.program.send(encoder.encode(line.value));
+            const bytes = encoder.encode(line.value);
+            screen.echo(bytes);
+            session.program.send(bytes);
             line.value = '';
             schedule();
         }

@@ -9,7 +9,6 @@ import {Scrollback} from './scrollback.js';
 
 const extraRows = 10;      // drawn above and below the rows in view
 const extraColumns = 100;  // and left and right of the columns in view
-const encoder = new TextEncoder();
 
 export class Screen {
     constructor({scroller, transcript, field, notice, probe}) {
@@ -69,9 +68,8 @@ export class Screen {
         this.dirty = true;
     }
 
-    // What the terminal echoes of the typed text.
-    echo(text) {
-        const bytes = encoder.encode(text);
+    // What the terminal echoes of the typed text, as bytes.
+    echo(bytes) {
         this.scrollback.append(bytes, 0, bytes.length);
         this.dirty = true;
     }
