@@ -74,22 +74,25 @@ export class Drawings {
         this.between = false; // the newest drawing has ended, and no header has come since
     }
 
-    // One write of the program's standard output.
-    add(bytes, offset, length) {
-        const end = offset + length, start = end - headerBytes.length;
-        const header = start >= offset && bytes[end - 2] === asterisk && this.headerAt(bytes, start) ? start : -1;
+    // Writes of the program's standard output: bytes from offset, the writes ending at
+    // `ends` (counted from offset).
+    add(bytes, offset, length, ends) {
+        const headers = [];
+        for (const end of ends) {
+            const at = offset + end - headerBytes.length;
+            if (at >= offset && bytes[offset + end - 2] === asterisk && this.headerAt(bytes, at)) headers.push(at);
+        }
         if (this.length + length > this.buffer.length) this.makeRoom(length);
         if (this.between) {  // nothing to keep until the next header
-            if (header < 0) return;
-            length = end - header;
-            offset = header;
+            if (headers.length === 0) return;
+            length -= headers[0] - offset;
+            offset = headers[0];
             this.between = false;
         }
-        if (header >= 0) {
-            this.headers.push(this.length + header - offset);
-            this.count++;
-        }
-        this.buffer.set(bytes.subarray(offset, end), this.length);
+        for (const at of headers) this.headers.push(this.length + at - offset);
+        this.count += headers.length;
+        if (this.headers.length > 64) this.headers = this.headers.slice(-3);
+        this.buffer.set(bytes.subarray(offset, offset + length), this.length);
         this.length += length;
     }
 

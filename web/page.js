@@ -91,9 +91,9 @@ async function start() {
     line.value = '';
     line.focus();
     const program = (session.program = new Program(await loadModule(), {
-        output(bytes, offset, length) {
+        output(bytes, offset, length, ends) {
             screen.write(bytes, offset, length);
-            session.drawings.add(bytes, offset, length);
+            session.drawings.add(bytes, offset, length, ends);
             schedule();
         },
         error(bytes, offset, length) {  // a terminal shows standard error too

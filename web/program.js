@@ -7,6 +7,7 @@ import {run} from './wasi.js';
 
 const sliceMilliseconds = 8;  // the longest the program runs before giving the page a turn
 const savedChunkBytes = 8 << 20;  // Save output's Blob is made of parts this large
+const batchBytes = 1 << 20;       // output is handed on in batches of about this much
 const never = () => new Promise(() => {});
 
 // Hands a few milliseconds of work back to the event loop: a message, which, unlike a
@@ -25,9 +26,12 @@ function turnTaker() {
 }
 
 export class Program {
-    // module: a compiled WebAssembly.Module; on: {output(bytes, offset, length) for standard
-    // output, error(bytes, offset, length) for standard error, waiting(), running()}, where
-    // the bytes are the module's own memory, to be copied by whoever keeps them.
+    // module: a compiled WebAssembly.Module; on: {output(bytes, offset, length, ends) for
+    // standard output, error(bytes, offset, length) for standard error, waiting(), running()}.
+    // Standard output comes in batches, each write copied as it comes and the batch handed on
+    // before the program waits or gives the page a turn: a call per write into the page would
+    // cost more than the bytes. `ends` says where each write in the batch ended, counted from
+    // offset. The bytes are reused afterwards: whoever keeps them copies them.
     constructor(module, on) {
         this.module = module;
         this.on = on;
@@ -39,6 +43,9 @@ export class Program {
         this.waiter = null; // resolves the read that waits
         this.sliceStart = performance.now();
         this.turns = turnTaker();
+        this.batch = new Uint8Array(batchBytes);
+        this.batched = 0;
+        this.ends = [];
     }
 
     // Runs the program; resolves to its exit status, or never if it is stopped.
@@ -49,14 +56,39 @@ export class Program {
                 if (!this.alive) return length;
                 if (fd === 1) {
                     this.written += length;
-                    this.on.output(bytes, offset, length);
+                    this.keep(bytes, offset, length);
                 } else {
+                    this.flush();
                     this.on.error(bytes, offset, length);
                 }
                 return length;
             },
         });
-        return running.finally(() => this.turns.close());
+        return running.finally(() => {
+            this.flush();
+            this.turns.close();
+        });
+    }
+
+    keep(bytes, offset, length) {
+        if (length >= batchBytes / 2) {  // a large write goes on by itself
+            this.flush();
+            this.on.output(bytes, offset, length, [length]);
+            return;
+        }
+        if (this.batched + length > batchBytes) this.flush();
+        this.batch.set(bytes.subarray(offset, offset + length), this.batched);
+        this.batched += length;
+        this.ends.push(this.batched);
+    }
+
+    flush() {
+        if (this.batched === 0) return;
+        const ends = this.ends;
+        this.ends = [];
+        const length = this.batched;
+        this.batched = 0;
+        this.on.output(this.batch, 0, length, ends);
     }
 
     // A read waits for a line when none is queued; when lines are queued it still gives the
@@ -64,6 +96,7 @@ export class Program {
     nextLine() {
         if (this.read < this.lines.length && performance.now() - this.sliceStart < sliceMilliseconds)
             return this.take();
+        this.flush();
         return new Promise((resolve) => {
             this.waiter = resolve;
             if (this.read < this.lines.length) this.turns.turn().then(() => this.wake());
@@ -109,6 +142,7 @@ export class Program {
 
     // The read it waits in is never answered.
     stop() {
+        this.flush();
         this.alive = false;
         this.waiter = null;
         this.turns.close();

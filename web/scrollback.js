@@ -56,19 +56,53 @@ export class Scrollback {
         return this.droppedLines;
     }
 
-    // Finds the lines in what has come since the last look, and lets the oldest go.
+    // Finds the lines in what has come since the last look, and lets the oldest go. Only the
+    // newest `keptLines` need their starts: they are found from the end backwards, and the
+    // lines before them, which are let go at once, are only counted.
     index() {
         if (this.indexed === this.end) return;
-        for (let at = this.indexed; at < this.end;) {
-            const chunk = Math.floor((at - this.chunkStart) / chunkBytes);
-            const base = this.chunkStart + chunk * chunkBytes;
-            const part = this.chunks[chunk].subarray(at - base, Math.min(chunkBytes, this.end - base));
-            for (let newline = part.indexOf(10); newline >= 0; newline = part.indexOf(10, newline + 1))
-                this.lineEnded(at + newline + 1);
-            at += part.length;
+        const newest = [];  // where each of the newest lines starts, newest first
+        let at = this.end;
+        while (at > this.indexed && newest.length <= this.keptLines) {
+            const {part, from} = this.segmentBefore(at);
+            for (let newline = part.lastIndexOf(10); newline >= 0 && newest.length <= this.keptLines;
+                 newline = newline > 0 ? part.lastIndexOf(10, newline - 1) : -1)
+                newest.push(from + newline + 1);
+            at = newest.length > this.keptLines ? newest.at(-1) - 1 : from;
+        }
+        if (newest.length <= this.keptLines) {
+            for (let i = newest.length - 1; i >= 0; i--) this.lineEnded(newest[i]);
+        } else {
+            // Every line kept so far, and all that came before the newest, go.
+            let before = 0;
+            for (let from = this.indexed; from < at;) {
+                const {part, start} = this.segmentFrom(from, at);
+                for (let newline = part.indexOf(10); newline >= 0; newline = part.indexOf(10, newline + 1)) before++;
+                from = start + part.length;
+            }
+            this.droppedLines += this.lines - 1 + before + newest.length - this.keptLines;
+            if (this.starts.length < newest.length) this.starts = new Float64Array(2 * newest.length);
+            for (let i = 0; i < newest.length; i++) this.starts[i] = newest[newest.length - 1 - i];
+            this.first = 0;
+            this.lines = newest.length;
+            this.widestKnown = -1;
         }
         this.indexed = this.end;
         this.trim();
+    }
+
+    // The bytes of one chunk just below `at`, back to where indexing stopped.
+    segmentBefore(at) {
+        const chunk = Math.floor((at - 1 - this.chunkStart) / chunkBytes);
+        const base = this.chunkStart + chunk * chunkBytes, from = Math.max(this.indexed, base);
+        return {part: this.chunks[chunk].subarray(from - base, at - base), from};
+    }
+
+    // The bytes of one chunk from `from`, up to `to` at most.
+    segmentFrom(from, to) {
+        const chunk = Math.floor((from - this.chunkStart) / chunkBytes);
+        const base = this.chunkStart + chunk * chunkBytes;
+        return {part: this.chunks[chunk].subarray(from - base, Math.min(chunkBytes, to - base)), start: from};
     }
 
     // A line ended; the next starts at `start`.

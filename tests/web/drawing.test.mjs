@@ -71,10 +71,15 @@ test('keeps the newest complete drawing and the one before, whatever the writes'
         let from = 0;
         lineEnds.forEach((end, i) => {
             if ((i + 1) % every !== 0 && !output.slice(from, end).endsWith('****\n')) return;
-            drawings.add(bytes, from, end - from);
+            drawings.add(bytes, from, end - from, [end - from]);
             from = end;
         });
-        drawings.add(bytes, from, bytes.length - from);
+        drawings.add(bytes, from, bytes.length - from, [bytes.length - from]);
+        // And all of it in one batch, each write's end said.
+        const batched = new Drawings();
+        batched.add(bytes, 0, bytes.length, lineEnds);
+        assert.deepEqual(parseDrawing(batched.text(3)), parseDrawing(drawings.text(3)));
+        assert.equal(batched.count, 3);
         const size = every;
         const newest = drawings.newestComplete(true);
         assert.equal(newest, 3);
@@ -89,10 +94,10 @@ test('a flood of refused lines takes no memory', () => {
     const drawings = new Drawings();
     for (const line of insertion('5, ', '\n<5:\n').split(/(?<=\n)/)) {  // a line a write
         const bytes = encoder.encode(line);
-        drawings.add(bytes, 0, bytes.length);
+        drawings.add(bytes, 0, bytes.length, [bytes.length]);
     }
     const retry = encoder.encode("That's not an integer - please try again: ");
-    for (let i = 0; i < 200000; i++) drawings.add(retry, 0, retry.length);
+    for (let i = 0; i < 200000; i++) drawings.add(retry, 0, retry.length, [retry.length]);
     assert.ok(drawings.buffer.length <= 1 << 16, `${drawings.buffer.length} bytes held`);
     assert.deepEqual(shape(parseDrawing(drawings.text(drawings.newestComplete(true)))), ['5@0^-']);
 });

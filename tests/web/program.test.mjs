@@ -21,9 +21,9 @@ function session(stopAfter = Infinity) {
     const parts = [], drawings = new Drawings();
     let waited = null, written = 0;
     const program = new Program(module, {
-        output: (bytes, offset, length) => {
+        output: (bytes, offset, length, ends) => {
             parts.push(bytes.slice(offset, offset + length));
-            drawings.add(bytes, offset, length);
+            drawings.add(bytes, offset, length, ends);
             written += length;
             if (written >= stopAfter) program.stop();
         },

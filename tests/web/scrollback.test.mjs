@@ -58,3 +58,24 @@ test('lines too large for the byte cap: as many as fit, the newest always', () =
     assert.equal(back.row(1), '7'.repeat(2 << 20));
     assert.ok(back.chunks.length <= 6, `${back.chunks.length} chunks kept`);
 });
+
+test('read between appends of any size, it keeps and counts as the whole text says', () => {
+    let seed = 7;
+    const random = (n) => (seed = (seed * 48271) % 2147483647) % n;
+    for (const keptLines of [1, 3, 50]) {
+        const back = new Scrollback({keptLines});
+        let whole = '';
+        for (let round = 0; round < 300; round++) {
+            let piece = '';
+            for (let n = random(4 * keptLines); n > 0; n--) piece += 'x'.repeat(random(5)) + (random(3) ? '\n' : '');
+            append(back, piece);
+            whole += piece;
+            if (random(2)) continue;  // read only now and then, as frames do
+            const lines = whole.split('\n');
+            const kept = Math.min(lines.length, keptLines + 1);
+            assert.equal(back.text(), lines.slice(-kept).join('\n'), `kept ${keptLines}, round ${round}`);
+            assert.equal(back.dropped, lines.length - kept);
+            assert.equal(back.widest, Math.max(...lines.slice(-kept).map((line) => line.length)));
+        }
+    }
+});
