@@ -144,6 +144,12 @@ def typed_transcript(lines):
     return shown
 
 
+def pasted_transcript(text):
+    """What a terminal shows when text is pasted at the first prompt: all of it echoed at
+    once, then everything the program writes after its opening."""
+    return OPENING + text + native_output(text.encode()).decode()[len(OPENING):]
+
+
 def right_child(picture, parent, child):
     where = {value: (x, y) for value, x, y in picture["nodes"]}
     (px, py), (cx, cy) = where[parent], where[child]
@@ -233,16 +239,14 @@ def pasting(driver, base, downloads):
     # Old files end their lines with a lone carriage return; a terminal takes it as a line end.
     restart(page)
     page.paste("50\r30\r\n70\r")
-    lines = ["50\n", "30\n", "70\n"]
-    check(wait_for(lambda: page.transcript() == OPENING + "".join(lines) +
-                   native_output("".join(lines).encode()).decode()[len(OPENING):]),
+    check(wait_for(lambda: page.transcript() == pasted_transcript("50\n30\n70\n")),
           "a lone carriage return in pasted text ends a line, as CR LF does")
 
     # A line of a million digits: refused whole, in bounded memory, and the 5 after it read.
     restart(page)
     digits = "7" * 1000000 + "\n5\n"
     page.paste(digits)
-    expected = OPENING + digits + native_output(digits.encode()).decode()[len(OPENING):]
+    expected = pasted_transcript(digits)
     check(wait_for(lambda: page.state() == "waiting" and page.transcript() == expected, 60),
           "a pasted line of a million digits is refused, and the 5 after it inserted")
 
@@ -292,7 +296,7 @@ def screen(driver, base, downloads, name="desktop"):
     page = Page(driver, base + "index.html")
     run = "".join(f"{i}\n" for i in range(1, 61))
     page.paste(run)
-    expected = OPENING + run + native_output(run.encode()).decode()[len(OPENING):]
+    expected = pasted_transcript(run)
     check(wait_for(lambda: page.state() == "waiting" and page.transcript() == expected, 60),
           f"{name}: a sorted run of 60, pasted, is on the screen whole")
     listing = ", ".join(str(i) for i in range(1, 61)) + ", "

@@ -60,6 +60,13 @@ const headerBytes = new TextEncoder().encode(header.slice(1));  // from the P
 const promptBytes = new TextEncoder().encode(prompt);
 const asterisk = 42;
 
+// Whether bytes hold text at position at.
+function holds(bytes, at, text) {
+    for (let i = 0; i < text.length; i++)
+        if (bytes[at + i] !== text[i]) return false;
+    return true;
+}
+
 export class Drawings {
     constructor() {
         this.buffer = new Uint8Array(1 << 16);
@@ -80,7 +87,7 @@ export class Drawings {
         const headers = [];
         for (const end of ends) {
             const at = offset + end - headerBytes.length;
-            if (at >= offset && bytes[offset + end - 2] === asterisk && this.headerAt(bytes, at)) headers.push(at);
+            if (at >= offset && bytes[offset + end - 2] === asterisk && holds(bytes, at, headerBytes)) headers.push(at);
         }
         if (this.length + length > this.buffer.length) this.makeRoom(length);
         if (this.between) {  // nothing to keep until the next header
@@ -96,21 +103,11 @@ export class Drawings {
         this.length += length;
     }
 
-    matches(text, at) {
-        return text.every((byte, i) => this.buffer[at + i] === byte);
-    }
-
-    headerAt(bytes, at) {
-        for (let i = 0; i < headerBytes.length; i++)
-            if (bytes[at + i] !== headerBytes[i]) return false;
-        return true;
-    }
-
     find(text, from) {
         const kept = this.buffer.subarray(0, this.length);
         for (let at = kept.indexOf(text[0], from); at >= 0 && at + text.length <= this.length;
              at = kept.indexOf(text[0], at + 1))
-            if (this.matches(text, at)) return at;
+            if (holds(this.buffer, at, text)) return at;
         return -1;
     }
 

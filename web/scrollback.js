@@ -76,9 +76,9 @@ export class Scrollback {
             // Every line kept so far, and all that came before the newest, go.
             let before = 0;
             for (let from = this.indexed; from < at;) {
-                const {part, start} = this.segmentFrom(from, at);
+                const part = this.segmentFrom(from, at);
                 for (let newline = part.indexOf(10); newline >= 0; newline = part.indexOf(10, newline + 1)) before++;
-                from = start + part.length;
+                from += part.length;
             }
             this.droppedLines += this.lines - 1 + before + newest.length - this.keptLines;
             if (this.starts.length < newest.length) this.starts = new Float64Array(2 * newest.length);
@@ -102,7 +102,7 @@ export class Scrollback {
     segmentFrom(from, to) {
         const chunk = Math.floor((from - this.chunkStart) / chunkBytes);
         const base = this.chunkStart + chunk * chunkBytes;
-        return {part: this.chunks[chunk].subarray(from - base, Math.min(chunkBytes, to - base)), start: from};
+        return this.chunks[chunk].subarray(from - base, Math.min(chunkBytes, to - base));
     }
 
     // A line ended; the next starts at `start`.
