@@ -1,6 +1,7 @@
 # Finds the WebAssembly toolchain: clang++ with wasm32-wasi's C and C++ libraries and
-# compiler runtime, wasm-ld, binaryen's wasm-opt, Node, and esbuild for the one-file page. Sets QUILLMERE_WEB_FOUND, the
-# tools' paths and QUILLMERE_WEB_INSTALL, the line that installs what is missing.
+# compiler runtime, wasm-ld, binaryen's wasm-opt and wasm-as, Node, and esbuild for the
+# one-file page. Sets QUILLMERE_WEB_FOUND, the tools' paths and QUILLMERE_WEB_INSTALL, the
+# line that installs what is missing.
 set(QUILLMERE_WEB AUTO CACHE STRING "Build the WebAssembly module and test it: AUTO, ON or OFF")
 set(QUILLMERE_WEB_INSTALL
     "apt-get install clang lld wasi-libc libc++-dev-wasm32 libclang-rt-dev-wasm32 binaryen nodejs esbuild")
@@ -9,10 +10,11 @@ if(NOT QUILLMERE_WEB STREQUAL OFF)
   find_program(QUILLMERE_CLANGXX clang++)
   find_program(QUILLMERE_WASM_LD NAMES wasm-ld wasm-ld-14 wasm-ld-15 wasm-ld-16)
   find_program(QUILLMERE_WASM_OPT wasm-opt)
+  find_program(QUILLMERE_WASM_AS wasm-as)
   find_program(QUILLMERE_NODE node)
   find_program(QUILLMERE_ESBUILD esbuild)
   set(web_missing "")
-  foreach(tool CLANGXX WASM_LD WASM_OPT NODE ESBUILD)
+  foreach(tool CLANGXX WASM_LD WASM_OPT WASM_AS NODE ESBUILD)
     if(NOT QUILLMERE_${tool})
       list(APPEND web_missing ${tool})
     endif()

@@ -48,102 +48,79 @@ export function newestNode(before, after) {
     return before.length;
 }
 
-// Keeps the program's standard output from the start of the drawing before the newest
-// complete one, so that the picture can read the newest drawing and see which node it
-// added. A drawing starts at its header; it is complete once another header follows it,
-// or once the program waits for input. The header's line end is a flush point, and the
-// module makes one write at each flush point, so a header is the end of a write: finding
-// one costs no search through the output. What follows a drawing's end, the prompt, retry
-// texts and the next listing, is let go when room is needed, so that a flood of refused
-// lines takes no memory.
+// Keeps the program's newest drawings for the picture: the newest complete one, the one
+// before it, to see which node it added, and the one being written. A drawing runs from its
+// header to the next prompt. The module makes one write at each flush point: a header's
+// line end is one, and a prompt always ends a write, since the program reads next. So both
+// are found at the ends of writes, with no search through the output, and what lies between
+// a drawing and the next header (the prompt, retry texts, the listing) is never copied: a
+// flood of refused lines takes no memory.
 const headerBytes = new TextEncoder().encode(header.slice(1));  // from the P
-const promptBytes = new TextEncoder().encode(prompt);
-const asterisk = 42;
+const promptBytes = new TextEncoder().encode(prompt.slice(1));  // from the E
+const asterisk = 42, space = 32;
 
-// Whether bytes hold text at position at.
-function holds(bytes, at, text) {
+// Whether bytes hold text just before position at.
+function endsWith(bytes, at, text) {
+    if (at - text.length < 0) return false;
     for (let i = 0; i < text.length; i++)
-        if (bytes[at + i] !== text[i]) return false;
+        if (bytes[at - text.length + i] !== text[i]) return false;
     return true;
 }
 
 export class Drawings {
     constructor() {
-        this.buffer = new Uint8Array(1 << 16);
+        this.kept = [0, 1, 2].map(() => ({bytes: new Uint8Array(1 << 12), length: 0}));
         this.clear();
         this.decoder = new TextDecoder();
     }
 
     clear() {
-        this.length = 0;
-        this.headers = [];    // where each kept drawing's header starts in the buffer
-        this.count = 0;       // drawings seen, the newest kept one among them
-        this.between = false; // the newest drawing has ended, and no header has come since
+        this.count = 0;          // drawings begun, the newest kept among them
+        this.copying = false;    // the newest has begun and not ended
     }
 
     // Writes of the program's standard output: bytes from offset, the writes ending at
     // `ends` (counted from offset).
     add(bytes, offset, length, ends) {
-        const headers = [];
+        let from = this.copying ? offset : -1;  // where the newest drawing's bytes start here
         for (const end of ends) {
-            const at = offset + end - headerBytes.length;
-            if (at >= offset && bytes[offset + end - 2] === asterisk && holds(bytes, at, headerBytes)) headers.push(at);
+            const at = offset + end;
+            if (bytes[at - 2] === asterisk && endsWith(bytes, at, headerBytes)) {
+                if (from >= 0) this.keep(bytes, from, at - headerBytes.length);
+                this.count++;
+                this.kept[this.count % 3].length = 0;
+                from = at;
+            } else if (from >= 0 && bytes[at - 1] === space && endsWith(bytes, at, promptBytes)) {
+                this.keep(bytes, from, at - promptBytes.length);
+                from = -1;
+            }
         }
-        if (this.length + length > this.buffer.length) this.makeRoom(length);
-        if (this.between) {  // nothing to keep until the next header
-            if (headers.length === 0) return;
-            length -= headers[0] - offset;
-            offset = headers[0];
-            this.between = false;
-        }
-        for (const at of headers) this.headers.push(this.length + at - offset);
-        this.count += headers.length;
-        if (this.headers.length > 64) this.headers = this.headers.slice(-3);
-        this.buffer.set(bytes.subarray(offset, offset + length), this.length);
-        this.length += length;
+        if (from >= 0) this.keep(bytes, from, offset + length);
+        this.copying = from >= 0;
     }
 
-    find(text, from) {
-        const kept = this.buffer.subarray(0, this.length);
-        for (let at = kept.indexOf(text[0], from); at >= 0 && at + text.length <= this.length;
-             at = kept.indexOf(text[0], at + 1))
-            if (holds(this.buffer, at, text)) return at;
-        return -1;
-    }
-
-    // Lets go of what follows the newest drawing's end, and of all before the last three
-    // headers (two complete drawings and the newest) when that is worth a copy; grows the
-    // buffer if it still must.
-    makeRoom(more) {
-        const end = this.headers.length > 0 ? this.find(promptBytes, this.headers.at(-1)) : -1;
-        if (end >= 0) {
-            this.length = end;
-            this.between = true;
+    // Adds bytes [from, to) to the newest drawing.
+    keep(bytes, from, to) {
+        const drawing = this.kept[this.count % 3], length = drawing.length + to - from;
+        if (length > drawing.bytes.length) {
+            const larger = new Uint8Array(Math.max(2 * drawing.bytes.length, length));
+            larger.set(drawing.bytes.subarray(0, drawing.length));
+            drawing.bytes = larger;
         }
-        const keep = this.headers.length > 3 ? this.headers.at(-3) : 0;
-        if (keep > 0 && keep >= this.length - keep) {
-            this.buffer.copyWithin(0, keep, this.length);
-            this.length -= keep;
-            this.headers = this.headers.slice(-3).map((at) => at - keep);
-        }
-        if (this.length + more > this.buffer.length) {
-            const larger = new Uint8Array(Math.max(2 * this.buffer.length, this.length + more));
-            larger.set(this.buffer.subarray(0, this.length));
-            this.buffer = larger;
-        }
+        drawing.bytes.set(bytes.subarray(from, to), drawing.length);
+        drawing.length = length;
     }
 
     // The newest complete drawing's number (the first drawing is 1), or 0 if there is
     // none yet: when the program waits, the drawing it wrote last is complete.
     newestComplete(waiting) {
-        return this.count - (waiting || this.between ? 0 : 1);
+        return this.count - (this.copying && !waiting ? 1 : 0);
     }
 
-    // The text of drawing n, up to the next header, while it is kept; otherwise null.
+    // The text of drawing n while it is kept, without its header; otherwise null.
     text(n) {
-        const k = this.headers.length - 1 - (this.count - n);
-        if (n < 1 || k < 0) return null;
-        const end = k + 1 < this.headers.length ? this.headers[k + 1] : this.length;
-        return this.decoder.decode(this.buffer.subarray(this.headers[k] + headerBytes.length, end));
+        if (n < 1 || n > this.count || n <= this.count - 3) return null;
+        const drawing = this.kept[n % 3];
+        return this.decoder.decode(drawing.bytes.subarray(0, drawing.length));
     }
 }

@@ -8,6 +8,7 @@ import {Screen} from './screen.js';
 
 const pictureMilliseconds = 100;  // the picture is redrawn at most this often, and a big one
 const pictureShare = 0.1;         // takes at most this share of the time
+const screenMilliseconds = 50;    // the screen is redrawn at most this often while the program runs
 
 const $ = (id) => document.getElementById(id);
 const line = $('line');
@@ -34,6 +35,7 @@ const session = {
     frameAsked: false,
     pictureAsked: false,
     lastPicture: 0,
+    lastScreen: 0,
     drawn: {number: 0, tree: []},  // the drawing that the picture shows
 };
 
@@ -45,7 +47,14 @@ function schedule() {
 
 function paint() {
     session.frameAsked = false;
-    screen.render();
+    // While output floods in, a few frames a second are all that can be read, and each
+    // costs the browser a layout of the rows.
+    if (quiet() || performance.now() - session.lastScreen >= screenMilliseconds) {
+        screen.render();
+        session.lastScreen = performance.now();
+    } else {
+        schedule();
+    }
     // The picture comes in a task of its own, so that a key pressed meanwhile waits for one
     // of the two only.
     const interval = Math.max(pictureMilliseconds, picture.cost / pictureShare);

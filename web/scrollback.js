@@ -1,21 +1,23 @@
 // The terminal's scrollback: what the screen has shown, the program's output with the typed
 // lines echoed, kept as raw bytes for its most recent lines only, with where each line
 // starts. Bytes are only copied as they come; their lines are found when the scrollback is
-// next read, once a frame, so that a write costs a copy and nothing more. Nothing is
-// decoded until a row is asked for. No DOM: Node tests it.
+// next read, once a frame, or when the ring that holds them is full, so that a write costs
+// a copy and nothing more. Nothing is decoded until a row is asked for. No DOM: Node tests it.
 //
 // It keeps at least `keptLines` lines, as a terminal's scrollback does, unless they come to
 // more than `keptBytes` (lines of a megabyte each, say): then only as many as fit, and at
 // least the newest. `dropped` counts the lines let go.
-const chunkBytes = 1 << 20;
+import {ByteRing} from './newlines.js';
+
+const pieceBytes = 1 << 20;  // what is taken in at once, so that room is made as it comes
 
 export class Scrollback {
-    constructor({keptLines = 10000, keptBytes = 64 << 20} = {}) {
+    // ringBytes: the ring's first size, a power of two; it grows only for lines that the
+    // caps keep and it cannot hold.
+    constructor({keptLines = 10000, keptBytes = 64 << 20, ringBytes = 16 << 20} = {}) {
         this.keptLines = keptLines;
         this.keptBytes = keptBytes;
-        this.chunks = [];       // the bytes, chunkBytes each; chunk 0 starts at chunkStart
-        this.spare = [];        // chunks let go, for reuse
-        this.chunkStart = 0;
+        this.ring = new ByteRing(ringBytes);
         this.end = 0;           // where the next byte goes, counted from the session's start
         // Where each kept line starts, in a ring: the last one is the line being written,
         // which may still be empty.
@@ -31,18 +33,20 @@ export class Scrollback {
     // Copies length bytes from bytes at offset, which may be a view that is reused.
     append(bytes, offset, length) {
         for (let from = offset, stop = offset + length; from < stop;) {
-            const inChunk = this.end - this.chunkStart - (this.chunks.length - 1) * chunkBytes;
-            if (this.chunks.length === 0 || inChunk === chunkBytes) {
-                this.chunks.push(this.spare.pop() ?? new Uint8Array(chunkBytes));
-                continue;
-            }
-            const part = Math.min(stop - from, chunkBytes - inChunk);
-            this.chunks.at(-1).set(bytes.subarray(from, from + part), inChunk);
+            const part = Math.min(stop - from, pieceBytes);
+            this.makeRoom(part);
+            this.ring.put(this.end, bytes, from, part);
             this.end += part;
             from += part;
         }
-        // Frames stop while the page is hidden; the bytes must not pile up meanwhile.
-        if (this.end - this.indexed > 32 * chunkBytes) this.index();
+    }
+
+    // Room in the ring for `more` bytes after those of the kept lines and those not yet read.
+    makeRoom(more) {
+        if (this.end + more - this.start(0) <= this.ring.capacity) return;
+        this.index();
+        const needed = this.end + more - this.start(0);
+        if (needed > this.ring.capacity) this.ring.grow(this.start(0), this.end, needed);
     }
 
     // Kept lines, the line being written included.
@@ -57,52 +61,27 @@ export class Scrollback {
     }
 
     // Finds the lines in what has come since the last look, and lets the oldest go. Only the
-    // newest `keptLines` need their starts: they are found from the end backwards, and the
-    // lines before them, which are let go at once, are only counted.
+    // lines that will be kept need their starts found: the line ends before them are only
+    // counted.
     index() {
         if (this.indexed === this.end) return;
-        const newest = [];  // where each of the newest lines starts, newest first
-        let at = this.end;
-        while (at > this.indexed && newest.length <= this.keptLines) {
-            const {part, from} = this.segmentBefore(at);
-            for (let newline = part.lastIndexOf(10); newline >= 0 && newest.length <= this.keptLines;
-                 newline = newline > 0 ? part.lastIndexOf(10, newline - 1) : -1)
-                newest.push(from + newline + 1);
-            at = newest.length > this.keptLines ? newest.at(-1) - 1 : from;
-        }
-        if (newest.length <= this.keptLines) {
-            for (let i = newest.length - 1; i >= 0; i--) this.lineEnded(newest[i]);
-        } else {
-            // Every line kept so far, and all that came before the newest, go.
-            let before = 0;
-            for (let from = this.indexed; from < at;) {
-                const part = this.segmentFrom(from, at);
-                for (let newline = part.indexOf(10); newline >= 0; newline = part.indexOf(10, newline + 1)) before++;
-                from += part.length;
-            }
-            this.droppedLines += this.lines - 1 + before + newest.length - this.keptLines;
-            if (this.starts.length < newest.length) this.starts = new Float64Array(2 * newest.length);
-            for (let i = 0; i < newest.length; i++) this.starts[i] = newest[newest.length - 1 - i];
+        const ring = this.ring, end = this.end;
+        // Lines beyond the cap once these are in; those that go first are the oldest.
+        const beyond = this.lines + ring.count(this.indexed, end) - 1 - this.keptLines;
+        let at = this.indexed;
+        if (beyond >= this.lines) {  // all the kept lines go, and some of the new ones
+            const newline = ring.nth(at, end, beyond - this.lines + 1);
+            this.droppedLines += beyond;
+            this.starts[0] = newline + 1;
             this.first = 0;
-            this.lines = newest.length;
-            this.widestKnown = -1;
+            this.lines = 1;
+            this.widestKnown = 0;
+            at = newline + 1;
         }
-        this.indexed = this.end;
+        for (let newline = ring.nth(at, end, 1); newline >= 0; newline = ring.nth(newline + 1, end, 1))
+            this.lineEnded(newline + 1);
+        this.indexed = end;
         this.trim();
-    }
-
-    // The bytes of one chunk just below `at`, back to where indexing stopped.
-    segmentBefore(at) {
-        const chunk = Math.floor((at - 1 - this.chunkStart) / chunkBytes);
-        const base = this.chunkStart + chunk * chunkBytes, from = Math.max(this.indexed, base);
-        return {part: this.chunks[chunk].subarray(from - base, at - base), from};
-    }
-
-    // The bytes of one chunk from `from`, up to `to` at most.
-    segmentFrom(from, to) {
-        const chunk = Math.floor((from - this.chunkStart) / chunkBytes);
-        const base = this.chunkStart + chunk * chunkBytes;
-        return this.chunks[chunk].subarray(from - base, Math.min(chunkBytes, to - base));
     }
 
     // A line ended; the next starts at `start`.
@@ -124,7 +103,7 @@ export class Scrollback {
         this.first = 0;
     }
 
-    // Lets the oldest lines go, and the chunks that only they used.
+    // Lets the oldest lines go; the ring's room for their bytes is then free.
     trim() {
         let drop = Math.max(0, this.lines - 1 - this.keptLines);
         while (this.lines - drop > 2 && this.end - this.start(drop) > this.keptBytes) drop++;
@@ -133,12 +112,6 @@ export class Scrollback {
             this.lines -= drop;
             this.droppedLines += drop;
             this.widestKnown = -1;
-        }
-        // Only bytes whose lines have been found can go.
-        while (this.chunks.length > 1 && this.chunkStart + chunkBytes <= Math.min(this.start(0), this.indexed)) {
-            const old = this.chunks.shift();
-            if (this.spare.length < 8) this.spare.push(old);
-            this.chunkStart += chunkBytes;
         }
     }
 
@@ -149,17 +122,7 @@ export class Scrollback {
     // Row i's bytes, its line end left out.
     bytes(i) {
         this.index();
-        const from = this.start(i);
-        const to = i + 1 < this.lines ? this.start(i + 1) - 1 : this.end;
-        const out = new Uint8Array(to - from);
-        for (let at = from; at < to;) {
-            const chunk = Math.floor((at - this.chunkStart) / chunkBytes);
-            const inChunk = at - this.chunkStart - chunk * chunkBytes;
-            const part = Math.min(to - at, chunkBytes - inChunk);
-            out.set(this.chunks[chunk].subarray(inChunk, inChunk + part), at - from);
-            at += part;
-        }
-        return out;
+        return this.ring.take(this.start(i), i + 1 < this.lines ? this.start(i + 1) - 1 : this.end);
     }
 
     row(i) {

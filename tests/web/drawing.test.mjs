@@ -62,22 +62,25 @@ test('keeps the newest complete drawing and the one before, whatever the writes'
                    '\nEnter an integer value: ' + insertion('50, ', '\n<50:\n') +
                    "That's not an integer - please try again: " + insertion('50, 70, ', '\n         /70:\n\n<50.\n') +
                    insertion('30, 50, 70, ', '\n         /70:\n\n<50<\n\n         \\30:\n');
-    // Written as the module writes, whole lines at a time and a header always at the end of
-    // a write: each line alone, or two at a time.
+    // Written as the module writes: whole lines at a time, a header always at the end of a
+    // write and a prompt always ending one; each line alone, or two at a time.
     const bytes = encoder.encode(output);
     const lineEnds = [...bytes.keys()].filter((i) => bytes[i] === 10).map((i) => i + 1);
+    const writeEnds = [...lineEnds, ...[...output.matchAll(/: (?!\n)/g)].map((match) => match.index + 2)]
+        .sort((a, b) => a - b);
     for (const every of [1, 2]) {
         const drawings = new Drawings();
         let from = 0;
-        lineEnds.forEach((end, i) => {
-            if ((i + 1) % every !== 0 && !output.slice(from, end).endsWith('****\n')) return;
+        writeEnds.forEach((end, i) => {
+            const write = output.slice(from, end);
+            if ((i + 1) % every !== 0 && !write.endsWith('****\n') && !write.endsWith(': ')) return;
             drawings.add(bytes, from, end - from, [end - from]);
             from = end;
         });
         drawings.add(bytes, from, bytes.length - from, [bytes.length - from]);
         // And all of it in one batch, each write's end said.
         const batched = new Drawings();
-        batched.add(bytes, 0, bytes.length, lineEnds);
+        batched.add(bytes, 0, bytes.length, writeEnds);
         assert.deepEqual(parseDrawing(batched.text(3)), parseDrawing(drawings.text(3)));
         assert.equal(batched.count, 3);
         const size = every;
@@ -85,8 +88,13 @@ test('keeps the newest complete drawing and the one before, whatever the writes'
         assert.equal(newest, 3);
         assert.deepEqual(shape(parseDrawing(drawings.text(3))), ['30@1^50', '50@0^-', '70@1^50'], `writes of ${size}`);
         assert.deepEqual(shape(parseDrawing(drawings.text(2))), ['50@0^-', '70@1^50']);
+        assert.equal(drawings.newestComplete(false), 3, 'a prompt ends a drawing');
         // While the program runs, the newest drawing may not be finished.
-        assert.equal(drawings.newestComplete(false), 2);
+        const started = encoder.encode('20, 30, 50, 70, ' + header + '\n         /70:\n');
+        drawings.add(started, 0, started.length, [started.indexOf(42) + 17, started.length]);
+        assert.equal(drawings.newestComplete(false), 3);
+        assert.equal(drawings.text(1), null);
+        assert.deepEqual(shape(parseDrawing(drawings.text(2))), ['50@0^-', '70@1^50']);
     }
 });
 
@@ -98,6 +106,7 @@ test('a flood of refused lines takes no memory', () => {
     }
     const retry = encoder.encode("That's not an integer - please try again: ");
     for (let i = 0; i < 200000; i++) drawings.add(retry, 0, retry.length, [retry.length]);
-    assert.ok(drawings.buffer.length <= 1 << 16, `${drawings.buffer.length} bytes held`);
+    const held = drawings.kept.reduce((sum, drawing) => sum + drawing.bytes.length, 0);
+    assert.ok(held <= 1 << 16, `${held} bytes held`);
     assert.deepEqual(shape(parseDrawing(drawings.text(drawings.newestComplete(true)))), ['5@0^-']);
 });

@@ -34,12 +34,13 @@ test('a session with fewer lines than the cap is kept whole', () => {
     assert.equal(back.row(back.rows - 1), '');
 });
 
-test('rows longer than a chunk, and rows across chunk boundaries, read back whole', () => {
-    const back = new Scrollback();
-    const long = '7'.repeat(3 << 20);  // three chunks and more
+test('rows longer than the ring, and rows across its wrap, read back whole', () => {
+    const back = new Scrollback({ringBytes: 1 << 20});
+    append(back, 'x'.repeat((1 << 20) - 100) + '\n');
+    const long = '7'.repeat(3 << 20);  // the ring grows for it
     const lines = ['short', long, 'x'.repeat((1 << 20) - 3), 'after'];
     append(back, lines.join('\n'));
-    assert.deepEqual([0, 1, 2, 3].map((i) => back.row(i)), lines);
+    assert.deepEqual([1, 2, 3, 4].map((i) => back.row(i)), lines);
     assert.equal(back.widest, long.length);
 });
 
@@ -52,22 +53,24 @@ test('the widest line is found again once it is dropped', () => {
 
 test('lines too large for the byte cap: as many as fit, the newest always', () => {
     const back = new Scrollback({keptLines: 10000, keptBytes: 5 << 20});
-    for (let i = 0; i < 8; i++) append(back, `${i}`.repeat(2 << 20) + '\n');
+    for (let i = 0; i < 40; i++) append(back, `${i % 10}`.repeat(2 << 20) + '\n');
     assert.equal(back.rows, 3);  // two lines of 2 MiB, and the empty line being written
-    assert.equal(back.dropped, 6);
-    assert.equal(back.row(1), '7'.repeat(2 << 20));
-    assert.ok(back.chunks.length <= 6, `${back.chunks.length} chunks kept`);
+    assert.equal(back.dropped, 38);
+    assert.equal(back.row(1), '9'.repeat(2 << 20));
+    assert.equal(back.ring.capacity, 16 << 20, 'the ring holds what is kept, not all that came');
 });
 
 test('read between appends of any size, it keeps and counts as the whole text says', () => {
     let seed = 7;
     const random = (n) => (seed = (seed * 48271) % 2147483647) % n;
+    // Lines up to a few kilobytes, in a ring of 64 KiB: it wraps, and grows, many times.
     for (const keptLines of [1, 3, 50]) {
-        const back = new Scrollback({keptLines});
+        const back = new Scrollback({keptLines, ringBytes: 1 << 16});
         let whole = '';
         for (let round = 0; round < 300; round++) {
             let piece = '';
-            for (let n = random(4 * keptLines); n > 0; n--) piece += 'x'.repeat(random(5)) + (random(3) ? '\n' : '');
+            for (let n = random(4 * keptLines); n > 0; n--)
+                piece += 'x'.repeat(random(random(8) ? 5 : 3000)) + (random(3) ? '\n' : '');
             append(back, piece);
             whole += piece;
             if (random(2)) continue;  // read only now and then, as frames do

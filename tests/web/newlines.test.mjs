@@ -1,0 +1,52 @@
+// The ring's line feeds, counted and found sixteen bytes at a time: against a plain count,
+// for every start and length around the ring's wrap and its blocks' edges.
+import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import {mkdtempSync, readFileSync, rmSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+import test from 'node:test';
+
+import {assembled, ByteRing} from '../../web/newlines.js';
+
+test('counts and finds every line feed, across the wrap and the blocks', () => {
+    const ring = new ByteRing(1 << 16);
+    let seed = 11;
+    const bytes = Uint8Array.from({length: 80}, () => ((seed = (seed * 48271) % 2147483647) % 4 ? 55 : 10));
+    for (let from = ring.capacity - 40; from < ring.capacity + 3; from++) {
+        ring.put(from, bytes, 0, bytes.length);
+        for (let length = 0; length <= bytes.length; length++) {
+            const feeds = [];
+            for (let i = 0; i < length; i++)
+                if (bytes[i] === 10) feeds.push(from + i);
+            const where = `from ${from}, ${length} bytes`;
+            assert.equal(ring.count(from, from + length), feeds.length, where);
+            for (let k = 1; k <= feeds.length + 1; k++)
+                assert.equal(ring.nth(from, from + length, k), k <= feeds.length ? feeds[k - 1] : -1, `${where}, k ${k}`);
+        }
+    }
+});
+
+test('grows, keeping what it is asked to keep where it was', () => {
+    const ring = new ByteRing(1 << 16);
+    const text = new TextEncoder().encode('one\ntwo\nthree\n');
+    const at = ring.capacity - 5;  // across the wrap
+    ring.put(at, text, 0, text.length);
+    ring.grow(at, at + text.length, 3 << 16);
+    assert.equal(ring.capacity, 1 << 18);
+    assert.deepEqual(ring.take(at, at + text.length), text);
+    assert.equal(ring.nth(at, at + text.length, 3), at + text.length - 1);
+});
+
+test('the module is what newlines.wat assembles to', () => {
+    const folder = mkdtempSync(join(tmpdir(), 'newlines-'));
+    try {
+        const output = join(folder, 'newlines.wasm');
+        execFileSync(process.env.QUILLMERE_WASM_AS ?? 'wasm-as',
+                     ['--enable-simd', new URL('../../web/newlines.wat', import.meta.url).pathname, '-o', output]);
+        assert.equal(readFileSync(output).toString('base64'), assembled,
+                     'assemble web/newlines.wat again and put it in web/newlines.js');
+    } finally {
+        rmSync(folder, {recursive: true});
+    }
+});
