@@ -1,26 +1,33 @@
-// A ring of bytes in the memory of a tiny WebAssembly module (newlines.wat) that counts
-// and finds the line feeds in them sixteen bytes at a time: the scrollback's store. Places
-// are offsets counted from the session's start; the ring holds a span of them no longer
-// than its capacity. No DOM: Node tests it.
+// A ring of bytes in the memory of a tiny WebAssembly module (newlines.wat) that finds the
+// line feeds in them sixty-four bytes at a time: the scrollback's store. Places are offsets
+// counted from the session's start; the ring holds a span of them no longer than its
+// capacity. No DOM: Node tests it.
 //
 // The module, as wasm-as --enable-simd assembles newlines.wat (a test checks that it does):
-export const assembled = 'AGFzbQEAAAABDgJgAn9/AX9gA39/fwF/AwMCAAEFAwEAAQcYAwZtZW1vcnkCAAVjb3VudAAAA250aAABCvwBAlgBAX8CQANAIABBEGogAUsNASACIAD9AAQAQQr9D/0j/WRpaiECIABBEGohAAwACwALAkADQCAAIAFPDQEgAiAALQAAQQpGaiECIABBAWohAAwACwALIAILoAEBAn8CQANAIABBEGogAUsNASAA/QAEAEEK/Q/9I/1kIQMgA2khBCAEIAJPBEACQANAIAJBAUYNASADIANBAWtxIQMgAkEBayECDAALAAsgACADaGoPCyACIARrIQIgAEEQaiEADAALAAsCQANAIAAgAU8NASAALQAAQQpGBEAgAkEBRgRAIAAPCyACQQFrIQILIABBAWohAAwACwALQX8L';
+export const assembled = 'AGFzbQEAAAABFwNgBH9/f38Bf2AFf39/f38Bf2ABfwF7AwUEAQIAAAUDAQABBxICBm1lbW9yeQIABWZlZWRzAAAKsgIE0QEAAkADQCAAQcAAaiABSw0BIAAQASAAQRBqEAH9UCAAQSBqEAEgAEEwahAB/VD9UP1TBEAgACACIAMgBBACIQQgAEEQaiACIAMgBBACIQQgAEEgaiACIAMgBBACIQQgAEEwaiACIAMgBBACIQQLIABBwABqIQAMAAsACwJAA0AgAEEQaiABSw0BIAAgAiADIAQQAiEEIABBEGohAAwACwALAkADQCAAIAFPDQEgAC0AAEEKRgRAIAAgAiADIAQQAyEECyAAQQFqIQAMAAsACyAECw4AIAD9AAQAQQr9D/0jCzYBAX8gABAB/WQhBAJAA0AgBEUNASAAIARoaiABIAIgAxADIQMgBCAEQQFrcSEEDAALAAsgAwsXACABIAMgAnFBAnRqIAA2AgAgA0EBags=';
 const compiled = new WebAssembly.Module(Uint8Array.from(atob(assembled), (c) => c.charCodeAt(0)));
 const pageBytes = 1 << 16;
 
 export class ByteRing {
-    // capacity: a power of two, at least 64 KiB.
-    constructor(capacity) {
+    // capacity: a power of two, at least 64 KiB. Where line feeds are is found for the last
+    // `feedsKept` of them at most.
+    constructor(capacity, feedsKept) {
+        this.feedsKept = feedsKept;
+        this.places = new Float64Array(feedsKept);
+        this.slots = 2 ** Math.ceil(Math.log2(feedsKept));  // after the ring, in the same memory
         const {exports} = new WebAssembly.Instance(compiled);
         this.memory = exports.memory;
-        this.counted = exports.count;
-        this.found = exports.nth;
-        this.memory.grow(capacity / pageBytes - 1);
-        this.bytes = new Uint8Array(this.memory.buffer);
+        this.feeds = exports.feeds;
+        this.capacity = 0;
+        this.resize(capacity);
     }
 
-    get capacity() {
-        return this.bytes.length;
+    resize(capacity) {
+        const pages = Math.ceil((capacity + 4 * this.slots) / pageBytes);
+        this.memory.grow(pages - this.memory.buffer.byteLength / pageBytes);
+        this.capacity = capacity;
+        this.bytes = new Uint8Array(this.memory.buffer, 0, capacity);
+        this.found = new Int32Array(this.memory.buffer, capacity, this.slots);
     }
 
     // The one or two stretches of memory that hold [from, to).
@@ -48,28 +55,18 @@ export class ByteRing {
         return out;
     }
 
-    // The line feeds at [from, to).
-    count(from, to) {
-        let found = 0;
-        for (const [start, stop] of this.stretches(from, to)) found += this.counted(start, stop);
-        return found;
-    }
-
-    // The place of the k-th line feed at [from, to), k counting from 1, or -1. Called for
-    // every line kept, so the common case, no wrap, makes no stretches.
-    nth(from, to, k) {
-        const start = from % this.capacity;
-        if (start + (to - from) <= this.capacity) {
-            const at = this.found(start, start + (to - from), k);
-            return at < 0 ? -1 : from + (at - start);
+    // Counts the line feeds at [from, to), and puts the places of the last `feedsKept` of
+    // them, or of all if fewer, in order at the start of `places`.
+    lineFeeds(from, to) {
+        let written = 0;
+        for (const [start, stop] of this.stretches(from, to))
+            written = this.feeds(start, stop, this.capacity, this.slots - 1, written);
+        const first = from % this.capacity, listed = Math.min(written, this.feedsKept);
+        for (let i = 0; i < listed; i++) {
+            const at = this.found[(written - listed + i) & (this.slots - 1)];
+            this.places[i] = from + ((at - first + this.capacity) % this.capacity);
         }
-        for (const [start, stop] of this.stretches(from, to)) {
-            const at = this.found(start, stop, k);
-            if (at >= 0) return from + (at - start);
-            k -= this.counted(start, stop);
-            from += stop - start;
-        }
-        return -1;
+        return written;
     }
 
     // Makes room for at least `needed` bytes, keeping those at [from, to).
@@ -77,8 +74,7 @@ export class ByteRing {
         const kept = this.take(from, to);
         let capacity = this.capacity;
         while (capacity < needed) capacity *= 2;
-        this.memory.grow((capacity - this.capacity) / pageBytes);
-        this.bytes = new Uint8Array(this.memory.buffer);
+        this.resize(capacity);
         this.put(from, kept, 0, kept.length);
     }
 }

@@ -1,59 +1,64 @@
-;; Finds line ends in bytes kept in this module's memory, sixteen bytes at a time: what
-;; a byte-at-a-time loop in script takes about two nanoseconds a byte to do. Assembled by
-;; binaryen: wasm-as --enable-simd newlines.wat, into newlines.js.
+;; Finds the line feeds in bytes kept in this module's memory, sixty-four bytes at a time:
+;; what a byte-at-a-time loop in script takes about two nanoseconds a byte to do.
+;; Assembled by binaryen, wasm-as --enable-simd newlines.wat, into newlines.js.
 (module
   (memory (export "memory") 1)
 
-  ;; The line feeds in [from, to).
-  (func (export "count") (param $from i32) (param $to i32) (result i32)
-    (local $found i32)
-    (block $blocks_done
-      (loop $block
-        (br_if $blocks_done (i32.gt_u (i32.add (local.get $from) (i32.const 16)) (local.get $to)))
-        (local.set $found
-          (i32.add (local.get $found)
-                   (i32.popcnt (i8x16.bitmask (i8x16.eq (v128.load (local.get $from))
-                                                        (i8x16.splat (i32.const 10)))))))
-        (local.set $from (i32.add (local.get $from) (i32.const 16)))
-        (br $block)))
-    (block $done
-      (loop $byte
-        (br_if $done (i32.ge_u (local.get $from) (local.get $to)))
-        (local.set $found
-          (i32.add (local.get $found) (i32.eq (i32.load8_u (local.get $from)) (i32.const 10))))
-        (local.set $from (i32.add (local.get $from) (i32.const 1)))
-        (br $byte)))
-    (local.get $found))
-
-  ;; Where the k-th line feed in [from, to) is (k counts from 1), or -1 if there are fewer.
-  (func (export "nth") (param $from i32) (param $to i32) (param $k i32) (result i32)
-    (local $mask i32) (local $found i32)
-    (block $blocks_done
-      (loop $block
-        (br_if $blocks_done (i32.gt_u (i32.add (local.get $from) (i32.const 16)) (local.get $to)))
-        (local.set $mask (i8x16.bitmask (i8x16.eq (v128.load (local.get $from))
-                                                  (i8x16.splat (i32.const 10)))))
-        (local.set $found (i32.popcnt (local.get $mask)))
-        (if (i32.ge_u (local.get $found) (local.get $k))
+  ;; Counts the line feeds in [from, to) and writes where each one is into a ring of i32
+  ;; slots at `out`, mask + 1 of them (a power of two), from slot number `written` on, so
+  ;; that the last mask + 1 are kept. Returns `written` plus the line feeds found.
+  (func (export "feeds") (param $from i32) (param $to i32) (param $out i32) (param $mask i32)
+                         (param $written i32) (result i32)
+    ;; Most stretches of sixty-four bytes hold no line feed: one test passes them by.
+    (block $groups_done
+      (loop $group
+        (br_if $groups_done (i32.gt_u (i32.add (local.get $from) (i32.const 64)) (local.get $to)))
+        (if (v128.any_true
+              (v128.or (v128.or (call $feeds16 (local.get $from)) (call $feeds16 (i32.add (local.get $from) (i32.const 16))))
+                       (v128.or (call $feeds16 (i32.add (local.get $from) (i32.const 32)))
+                                (call $feeds16 (i32.add (local.get $from) (i32.const 48))))))
           (then
-            ;; Clears the lowest bit k - 1 times: the k-th line feed is then the lowest.
-            (block $cleared
-              (loop $clear
-                (br_if $cleared (i32.eq (local.get $k) (i32.const 1)))
-                (local.set $mask (i32.and (local.get $mask) (i32.sub (local.get $mask) (i32.const 1))))
-                (local.set $k (i32.sub (local.get $k) (i32.const 1)))
-                (br $clear)))
-            (return (i32.add (local.get $from) (i32.ctz (local.get $mask))))))
-        (local.set $k (i32.sub (local.get $k) (local.get $found)))
+            (local.set $written (call $list (local.get $from) (local.get $out) (local.get $mask) (local.get $written)))
+            (local.set $written (call $list (i32.add (local.get $from) (i32.const 16)) (local.get $out) (local.get $mask) (local.get $written)))
+            (local.set $written (call $list (i32.add (local.get $from) (i32.const 32)) (local.get $out) (local.get $mask) (local.get $written)))
+            (local.set $written (call $list (i32.add (local.get $from) (i32.const 48)) (local.get $out) (local.get $mask) (local.get $written)))))
+        (local.set $from (i32.add (local.get $from) (i32.const 64)))
+        (br $group)))
+    (block $blocks_done
+      (loop $block
+        (br_if $blocks_done (i32.gt_u (i32.add (local.get $from) (i32.const 16)) (local.get $to)))
+        (local.set $written (call $list (local.get $from) (local.get $out) (local.get $mask) (local.get $written)))
         (local.set $from (i32.add (local.get $from) (i32.const 16)))
         (br $block)))
+    ;; The last few bytes, one at a time.
     (block $done
       (loop $byte
         (br_if $done (i32.ge_u (local.get $from) (local.get $to)))
         (if (i32.eq (i32.load8_u (local.get $from)) (i32.const 10))
-          (then
-            (if (i32.eq (local.get $k) (i32.const 1)) (then (return (local.get $from))))
-            (local.set $k (i32.sub (local.get $k) (i32.const 1)))))
+          (then (local.set $written (call $note (local.get $from) (local.get $out) (local.get $mask) (local.get $written)))))
         (local.set $from (i32.add (local.get $from) (i32.const 1)))
         (br $byte)))
-    (i32.const -1)))
+    (local.get $written))
+
+  ;; All ones in each of the sixteen bytes at `at` that is a line feed.
+  (func $feeds16 (param $at i32) (result v128)
+    (i8x16.eq (v128.load (local.get $at)) (i8x16.splat (i32.const 10))))
+
+  ;; Notes the line feeds among the sixteen bytes at `at`, lowest first.
+  (func $list (param $at i32) (param $out i32) (param $mask i32) (param $written i32) (result i32)
+    (local $bits i32)
+    (local.set $bits (i8x16.bitmask (call $feeds16 (local.get $at))))
+    (block $done
+      (loop $bit
+        (br_if $done (i32.eqz (local.get $bits)))
+        (local.set $written (call $note (i32.add (local.get $at) (i32.ctz (local.get $bits)))
+                                  (local.get $out) (local.get $mask) (local.get $written)))
+        (local.set $bits (i32.and (local.get $bits) (i32.sub (local.get $bits) (i32.const 1))))
+        (br $bit)))
+    (local.get $written))
+
+  ;; Writes a line feed's place into the next slot.
+  (func $note (param $at i32) (param $out i32) (param $mask i32) (param $written i32) (result i32)
+    (i32.store (i32.add (local.get $out) (i32.shl (i32.and (local.get $written) (local.get $mask)) (i32.const 2)))
+               (local.get $at))
+    (i32.add (local.get $written) (i32.const 1))))

@@ -17,7 +17,7 @@ export class Scrollback {
     constructor({keptLines = 10000, keptBytes = 64 << 20, ringBytes = 16 << 20} = {}) {
         this.keptLines = keptLines;
         this.keptBytes = keptBytes;
-        this.ring = new ByteRing(ringBytes);
+        this.ring = new ByteRing(ringBytes, keptLines + 1);
         this.end = 0;           // where the next byte goes, counted from the session's start
         // Where each kept line starts, in a ring: the last one is the line being written,
         // which may still be empty.
@@ -61,26 +61,24 @@ export class Scrollback {
     }
 
     // Finds the lines in what has come since the last look, and lets the oldest go. Only the
-    // lines that will be kept need their starts found: the line ends before them are only
-    // counted.
+    // lines that will be kept need their starts: the ring counts all line feeds and says
+    // where the last keptLines + 1 are.
     index() {
         if (this.indexed === this.end) return;
-        const ring = this.ring, end = this.end;
+        const count = this.ring.lineFeeds(this.indexed, this.end), places = this.ring.places;
+        const listed = Math.min(count, this.keptLines + 1);
         // Lines beyond the cap once these are in; those that go first are the oldest.
-        const beyond = this.lines + ring.count(this.indexed, end) - 1 - this.keptLines;
-        let at = this.indexed;
-        if (beyond >= this.lines) {  // all the kept lines go, and some of the new ones
-            const newline = ring.nth(at, end, beyond - this.lines + 1);
+        const beyond = this.lines + count - 1 - this.keptLines;
+        let i = 0;
+        if (beyond >= this.lines) {  // all the kept lines go: the first listed line feed starts the oldest
             this.droppedLines += beyond;
-            this.starts[0] = newline + 1;
+            this.starts[0] = places[i++] + 1;
             this.first = 0;
             this.lines = 1;
             this.widestKnown = 0;
-            at = newline + 1;
         }
-        for (let newline = ring.nth(at, end, 1); newline >= 0; newline = ring.nth(newline + 1, end, 1))
-            this.lineEnded(newline + 1);
-        this.indexed = end;
+        for (; i < listed; i++) this.lineEnded(places[i] + 1);
+        this.indexed = this.end;
         this.trim();
     }
 

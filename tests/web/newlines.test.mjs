@@ -1,4 +1,4 @@
-// The ring's line feeds, counted and found sixteen bytes at a time: against a plain count,
+// The ring's line feeds, counted and found sixteen bytes at a time: against a plain search,
 // for every start and length around the ring's wrap and its blocks' edges.
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
@@ -9,33 +9,36 @@ import test from 'node:test';
 
 import {assembled, ByteRing} from '../../web/newlines.js';
 
-test('counts and finds every line feed, across the wrap and the blocks', () => {
-    const ring = new ByteRing(1 << 16);
+test('counts every line feed and lists the last ones, across the wrap and the blocks', () => {
     let seed = 11;
     const bytes = Uint8Array.from({length: 80}, () => ((seed = (seed * 48271) % 2147483647) % 4 ? 55 : 10));
-    for (let from = ring.capacity - 40; from < ring.capacity + 3; from++) {
-        ring.put(from, bytes, 0, bytes.length);
-        for (let length = 0; length <= bytes.length; length++) {
-            const feeds = [];
-            for (let i = 0; i < length; i++)
-                if (bytes[i] === 10) feeds.push(from + i);
-            const where = `from ${from}, ${length} bytes`;
-            assert.equal(ring.count(from, from + length), feeds.length, where);
-            for (let k = 1; k <= feeds.length + 1; k++)
-                assert.equal(ring.nth(from, from + length, k), k <= feeds.length ? feeds[k - 1] : -1, `${where}, k ${k}`);
+    for (const kept of [1, 5, 100]) {
+        const ring = new ByteRing(1 << 16, kept);
+        for (let from = ring.capacity - 40; from < ring.capacity + 3; from++) {
+            ring.put(from, bytes, 0, bytes.length);
+            for (let length = 0; length <= bytes.length; length++) {
+                const feeds = [];
+                for (let i = 0; i < length; i++)
+                    if (bytes[i] === 10) feeds.push(from + i);
+                const where = `${kept} kept, from ${from}, ${length} bytes`;
+                assert.equal(ring.lineFeeds(from, from + length), feeds.length, where);
+                const listed = feeds.slice(-kept);
+                assert.deepEqual([...ring.places.subarray(0, listed.length)], listed, where);
+            }
         }
     }
 });
 
 test('grows, keeping what it is asked to keep where it was', () => {
-    const ring = new ByteRing(1 << 16);
+    const ring = new ByteRing(1 << 16, 10);
     const text = new TextEncoder().encode('one\ntwo\nthree\n');
     const at = ring.capacity - 5;  // across the wrap
     ring.put(at, text, 0, text.length);
     ring.grow(at, at + text.length, 3 << 16);
     assert.equal(ring.capacity, 1 << 18);
     assert.deepEqual(ring.take(at, at + text.length), text);
-    assert.equal(ring.nth(at, at + text.length, 3), at + text.length - 1);
+    assert.equal(ring.lineFeeds(at, at + text.length), 3);
+    assert.equal(ring.places[2], at + text.length - 1);
 });
 
 test('the module is what newlines.wat assembles to', () => {
