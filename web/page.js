@@ -152,14 +152,10 @@ function enter(text) {
     const last = text.lastIndexOf('\n');
     line.value = text.slice(last + 1);
     if (last < 0) return;
-    // One encoding for the echo and every line: a paste may hold a hundred thousand.
+    // One encoding for the echo and all the lines: a paste may hold a hundred thousand.
     const bytes = encoder.encode(text.slice(0, last + 1));
     screen.echo(bytes);
-    for (let from = 0; from < bytes.length;) {
-        const to = bytes.indexOf(10, from) + 1;
-        session.program.send(bytes.subarray(from, to));
-        from = to;
-    }
+    session.program.send(bytes);
     schedule();
 }
 

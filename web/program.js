@@ -1,6 +1,6 @@
 // Runs the program as a terminal in cooked mode would: the WebAssembly module on wasi.js's
-// host, its input a queue of typed lines of which each read takes at most one, its output
-// handed on as it comes. Every byte it wrote can be had again, for Save output, by running
+// host, its input a queue of typed text of which each read takes at most one line, its
+// output handed on as it comes. Every byte it wrote can be had again, for Save output, by running
 // the same module once more on the lines it read: its output depends on nothing else.
 // Nothing here touches the page, so that Node can run it in the unit tests.
 import {run} from './wasi.js';
@@ -25,6 +25,50 @@ function turnTaker() {
     };
 }
 
+// Typed text as the reads take it: a line at a time, split off only when it is read, so that
+// a paste of a hundred thousand lines costs its sender nothing per line. Text sent without a
+// line end (Ctrl-D on a line) is read as it was sent; null is the end of input.
+class Lines {
+    constructor(sent = []) {
+        this.sent = sent;
+        this.next = 0;  // the text being read, an index into sent
+        this.at = 0;    // and how far into it
+    }
+
+    push(bytes) {
+        if (bytes === null || bytes.length > 0) this.sent.push(bytes);
+    }
+
+    get ended() {
+        return this.sent.at(-1) === null;
+    }
+
+    // Whether a read would have something: a line, or the end of input.
+    get ready() {
+        return this.next < this.sent.length;
+    }
+
+    // The next line, or null at the end of input, which stays.
+    take() {
+        const text = this.sent[this.next];
+        if (text === null) return null;
+        const end = text.indexOf(10, this.at) + 1 || text.length, line = text.subarray(this.at, end);
+        this.at = end;
+        if (end === text.length) {
+            this.next++;
+            this.at = 0;
+        }
+        return line;
+    }
+
+    // The text read so far, the end of input left out.
+    read() {
+        const taken = this.sent.slice(0, this.next).filter((text) => text !== null);
+        if (this.at > 0) taken.push(this.sent[this.next].subarray(0, this.at));
+        return taken;
+    }
+}
+
 export class Program {
     // module: a compiled WebAssembly.Module; on: {output(bytes, offset, length, ends) for
     // standard output, error(bytes, offset, length) for standard error, waiting(), running()}.
@@ -36,8 +80,7 @@ export class Program {
         this.module = module;
         this.on = on;
         this.alive = true;
-        this.lines = [];    // every line typed, in order; null is the end of input
-        this.read = 0;      // how many of them the program has read
+        this.input = new Lines();  // everything typed
         this.ended = false; // whether it has read the end of input
         this.written = 0;   // bytes of standard output so far
         this.waiter = null; // resolves the read that waits
@@ -94,28 +137,24 @@ export class Program {
     // A read waits for a line when none is queued; when lines are queued it still gives the
     // page a turn every few milliseconds.
     nextLine() {
-        if (this.read < this.lines.length && performance.now() - this.sliceStart < sliceMilliseconds)
-            return this.take();
+        if (this.input.ready && performance.now() - this.sliceStart < sliceMilliseconds) return this.take();
         this.flush();
         return new Promise((resolve) => {
             this.waiter = resolve;
-            if (this.read < this.lines.length) this.turns.turn().then(() => this.wake());
+            if (this.input.ready) this.turns.turn().then(() => this.wake());
             else this.on.waiting();
         });
     }
 
     take() {
-        const line = this.lines[this.read];
-        if (line === null) {  // the end of input, once reached, stays
-            this.ended = true;
-            return new Uint8Array(0);
-        }
-        this.read++;
-        return line;
+        const line = this.input.take();
+        if (line !== null) return line;
+        this.ended = true;
+        return new Uint8Array(0);
     }
 
     wake() {
-        if (!this.alive || !this.waiter || this.read >= this.lines.length) return;
+        if (!this.alive || !this.waiter || !this.input.ready) return;
         const resolve = this.waiter;
         this.waiter = null;
         this.sliceStart = performance.now();
@@ -125,18 +164,19 @@ export class Program {
 
     // Nothing to do until more is typed.
     get waiting() {
-        return this.waiter !== null && this.read >= this.lines.length;
+        return this.waiter !== null && !this.input.ready;
     }
 
+    // Typed text: lines, each with its line end, or what Ctrl-D sends.
     send(bytes) {
-        if (!this.alive || this.lines.at(-1) === null) return;
-        this.lines.push(bytes);
+        if (!this.alive || this.input.ended) return;
+        this.input.push(bytes);
         this.wake();
     }
 
     endInput() {
-        if (!this.alive || this.lines.at(-1) === null) return;
-        this.lines.push(null);
+        if (!this.alive || this.input.ended) return;
+        this.input.push(null);
         this.wake();
     }
 
@@ -149,23 +189,24 @@ export class Program {
     }
 
     typed() {
-        return new Blob(this.lines.filter((line) => line !== null));
+        return new Blob(this.input.sent.filter((text) => text !== null));
     }
 
     // Every byte the program has written so far, as a Blob: the module run again on what
     // this one read, up to as many bytes as this one wrote (a stopped program may have
     // been stopped before it wrote all that its last line asked for).
     savedOutput() {
-        return replay(this.module, this.lines.slice(0, this.read), this.ended, this.written);
+        return replay(this.module, this.input.read(), this.ended, this.written);
     }
 }
 
-// Runs module on these lines (and then the end of input, if ended) and keeps what it writes
-// to standard output, the first `total` bytes of it.
-export function replay(module, lines, ended, total) {
+// Runs module on this text, a line a read, then the end of input if ended, and keeps what
+// it writes to standard output, the first `total` bytes of it.
+export function replay(module, text, ended, total) {
     return new Promise((resolve, reject) => {
         const parts = [];
-        let chunk = new Uint8Array(savedChunkBytes), filled = 0, kept = 0, next = 0, done = false;
+        let chunk = new Uint8Array(savedChunkBytes), filled = 0, kept = 0, done = false;
+        const lines = new Lines(ended ? [...text, null] : text);
         let sliceStart = performance.now();
         const turns = turnTaker();
         const finish = () => {
@@ -178,11 +219,11 @@ export function replay(module, lines, ended, total) {
         const host = {
             read() {
                 if (done) return never();
-                if (next === lines.length && !ended) {  // as far as the session read
+                if (!lines.ready) {  // as far as the session read
                     finish();
                     return never();
                 }
-                const line = next < lines.length ? lines[next++] : new Uint8Array(0);
+                const line = lines.take() ?? new Uint8Array(0);
                 if (performance.now() - sliceStart < sliceMilliseconds) return line;
                 return turns.turn().then(() => {
                     sliceStart = performance.now();

@@ -51,7 +51,7 @@ const saved = async (program) => Buffer.from(await (await program.savedOutput())
 test('a line far longer than the program reads at once loses nothing', async () => {
     const run = session();
     const input = '7'.repeat(1000000) + '\n5\n';
-    run.send(input);  // one host read holds all of it; the program takes 64 KiB at a time
+    run.send(input);  // one host read holds the whole line; the program takes 64 KiB at a time
     await run.idle();
     assert.deepEqual(run.output(), native(input));
     run.program.stop();
