@@ -6,9 +6,13 @@ import {Picture} from './picture.js';
 import {Program} from './program.js';
 import {Screen} from './screen.js';
 
-const pictureMilliseconds = 100;  // the picture is redrawn at most this often, and a big one
-const pictureShare = 0.1;         // takes at most this share of the time
-const screenMilliseconds = 50;    // the screen is redrawn at most this often while the program runs
+// While the program runs, the picture is redrawn at most this often, and a big one takes at
+// most this share of the time; once it waits, at once. The screen is redrawn at most this
+// often while it runs: a few frames a second are all that can be read of a flood of output,
+// and each costs the browser a layout.
+const pictureMilliseconds = 250;
+const pictureShare = 0.1;
+const screenMilliseconds = 50;
 
 const $ = (id) => document.getElementById(id);
 const line = $('line');
@@ -47,8 +51,6 @@ function schedule() {
 
 function paint() {
     session.frameAsked = false;
-    // While output floods in, a few frames a second are all that can be read, and each
-    // costs the browser a layout of the rows.
     if (quiet() || performance.now() - session.lastScreen >= screenMilliseconds) {
         screen.render();
         session.lastScreen = performance.now();
