@@ -5,13 +5,14 @@ interleaved rounds with a fresh browser for each paste: how long the page takes 
 the paste (the program done and its output shown), the ratio to the floor, the longest
 time a key press waits for its echo while the paste runs (and the longest task on the
 page's thread, the worst such a wait could be), and the peak memory of the tab's renderer
-process. Then fifty sessions with Start again between them, and the heap each leaves.
+process. Then fifty sessions with Start again between them, and the heap they leave.
 
     bench/page.py [BUILD_DIR] [ROUNDS]   BUILD_DIR defaults to build (run `make web` first),
                                          ROUNDS to 3
 
 Needs Debian's chromium, chromium-driver and python3-selenium (run it with /usr/bin/python3).
 """
+import json
 import os
 import shutil
 import subprocess
@@ -139,37 +140,48 @@ def median(values):
     return sorted(values)[len(values) // 2]
 
 
+# One session in the page itself: wait until the program waits, paste, wait again, Stop and
+# Start again. Run through the DevTools protocol: every script that WebDriver runs leaves
+# an object or two of its own in the page's heap, which would be counted as the page's.
 SESSION = """
-const line = document.getElementById('line');
-const done = arguments[arguments.length - 1];
-new MutationObserver((changes, observer) => {
-    if (document.body.dataset.state !== 'waiting') return;
-    observer.disconnect();
-    done();
-}).observe(document.body, {attributes: true});
-line.value = arguments[0];
-line.dispatchEvent(new InputEvent('input', {inputType: 'insertFromPaste'}));
+new Promise((done) => {
+    const whenWaiting = (then) => {
+        if (document.body.dataset.state === 'waiting') return then();
+        new MutationObserver((changes, observer) => {
+            if (document.body.dataset.state !== 'waiting') return;
+            observer.disconnect();
+            then();
+        }).observe(document.body, {attributes: true});
+    };
+    whenWaiting(() => {
+        const line = document.getElementById('line');
+        line.value = %s;
+        line.dispatchEvent(new InputEvent('input', {inputType: 'insertFromPaste'}));
+        whenWaiting(() => {
+            document.getElementById('stop').click();
+            document.getElementById('start-again').click();
+            done();
+        });
+    });
+})
 """
 
 
 def sessions(base, count=50):
-    """The JS heap after a forced collection, after one session and after `count`: each a
-    sorted run of 100 pasted, then Stop and Start again."""
+    """The JS heap after a forced collection, after each of `count` sessions: each a sorted
+    run of 100 pasted, then Stop and Start again."""
     driver = browser.chromium()
     heaps = []
+    session = SESSION % json.dumps("".join(f"{i}\n" for i in range(1, 101)))
     try:
         driver.get(base + "index.html")
         for _ in range(count):
-            while driver.execute_script("return document.body.dataset.state") != "waiting":
-                time.sleep(0.02)
-            driver.execute_async_script(SESSION, "".join(f"{i}\n" for i in range(1, 101)))
-            driver.find_element("id", "stop").click()
-            driver.find_element("id", "start-again").click()
+            driver.execute_cdp_cmd("Runtime.evaluate", {"expression": session, "awaitPromise": True})
             driver.execute_cdp_cmd("HeapProfiler.collectGarbage", {})
             heaps.append(driver.execute_cdp_cmd("Runtime.getHeapUsage", {})["usedSize"] / 1e6)
     finally:
         driver.quit()
-    return heaps[0], heaps[-1]
+    return heaps
 
 
 def main():
@@ -188,7 +200,7 @@ def main():
                         runs[name, page].append(paste(base, page, text))
                         print(f"round {round + 1}, {name}, {page}: {runs[name, page][-1][0]:.3f} s",
                               file=sys.stderr, flush=True)
-            one, fifty = sessions(base)
+            heaps = sessions(base)
     finally:
         shutil.rmtree(site)
     print(f"Medians of {rounds} interleaved rounds, each paste in a fresh headless Chromium:")
@@ -200,8 +212,10 @@ def main():
         print(f"{name:28} {seconds:7.3f} s {floor_seconds:7.3f} s {seconds / floor_seconds:6.2f}"
               f" {native_seconds(text):7.3f} s {max(r[1] for r in page):10.0f} ms"
               f" {max(r[3] for r in page):10.0f} ms {max(r[5] for r in page):18.0f} MB")
-    print(f"JS heap after a forced collection: {one:.2f} MB after one session, {fifty:.2f} MB after fifty"
-          f" ({100 * (fifty / one - 1):+.1f}%)")
+    one, ten, fifty = heaps[0], heaps[9], heaps[-1]
+    print(f"JS heap after a forced collection: {one:.2f} MB after one session, {ten:.2f} MB after ten"
+          f" ({100 * (ten / one - 1):+.1f}%), {fifty:.2f} MB after fifty ({100 * (fifty / one - 1):+.1f}%;"
+          f" {100 * (fifty / ten - 1):+.1f}% on ten)")
 
 
 main()
