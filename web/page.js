@@ -10,7 +10,7 @@ import {Screen} from './screen.js';
 // most this share of the time; once it waits, at once. The screen is redrawn at most this
 // often while it runs: a few frames a second are all that can be read of a flood of output,
 // and each costs the browser a layout.
-const pictureMilliseconds = 250;
+const pictureMilliseconds = 500;
 const pictureShare = 0.1;
 const screenMilliseconds = 50;
 
@@ -112,7 +112,11 @@ async function start() {
             schedule();
         },
         waiting: schedule,
-        running: () => (document.body.dataset.state = 'running'),
+        running() {
+            // A run of output starts: its first picture is due only after the interval.
+            if (document.body.dataset.state !== 'running') session.lastPicture = performance.now();
+            document.body.dataset.state = 'running';
+        },
     }));
     let status;
     try {
