@@ -69,12 +69,18 @@ export class ByteRing {
         return written;
     }
 
-    // Makes room for at least `needed` bytes, keeping those at [from, to).
+    // Makes room for at least `needed` bytes, keeping those at [from, to): the memory grows
+    // in place, and each stretch moves to where its places now fall, which is where it was
+    // or past the old end, so that no move overwrites another's bytes.
     grow(from, to, needed) {
-        const kept = this.take(from, to);
+        const stretches = this.stretches(from, to);
         let capacity = this.capacity;
         while (capacity < needed) capacity *= 2;
         this.resize(capacity);
-        this.put(from, kept, 0, kept.length);
+        for (const [start, stop] of stretches) {
+            const moved = from % capacity;
+            if (moved !== start) this.bytes.copyWithin(moved, start, stop);
+            from += stop - start;
+        }
     }
 }

@@ -2,7 +2,7 @@
 // across and its depth down, an edge to each child, the newest node marked. The edges are
 // one path and the boxes another. The values, one <text> each, go in a few hundred a frame,
 // nearest the newest first: laying out thousands at once would hold the keyboard up.
-const textsPerFrame = 400;
+const textsPerFrame = 150;
 
 // Calls back once the browser has drawn the next frame: what a change to the picture costs
 // is mostly the browser's own work on it, after the script has run.

@@ -30,15 +30,19 @@ test('counts every line feed and lists the last ones, across the wrap and the bl
 });
 
 test('grows, keeping what it is asked to keep where it was', () => {
-    const ring = new ByteRing(1 << 16, 10);
     const text = new TextEncoder().encode('one\ntwo\nthree\n');
-    const at = ring.capacity - 5;  // across the wrap
-    ring.put(at, text, 0, text.length);
-    ring.grow(at, at + text.length, 3 << 16);
-    assert.equal(ring.capacity, 1 << 18);
-    assert.deepEqual(ring.take(at, at + text.length), text);
-    assert.equal(ring.lineFeeds(at, at + text.length), 3);
-    assert.equal(ring.places[2], at + text.length - 1);
+    const capacity = 1 << 16;
+    // Across the wrap, where nothing moves, and where all of it moves; to twice the size and more.
+    for (const at of [capacity - 5, 100, capacity + 100, 3 * capacity - 7])
+        for (const needed of [capacity + 1, 3 * capacity]) {
+            const ring = new ByteRing(capacity, 10);
+            ring.put(at, text, 0, text.length);
+            ring.grow(at, at + text.length, needed);
+            assert.ok(ring.capacity >= needed);
+            assert.deepEqual(ring.take(at, at + text.length), text, `at ${at}, to ${ring.capacity}`);
+            assert.equal(ring.lineFeeds(at, at + text.length), 3);
+            assert.equal(ring.places[2], at + text.length - 1);
+        }
 });
 
 test('the module is what newlines.wat assembles to', () => {
