@@ -1,6 +1,6 @@
 // The picture of the tree: root at the top, each node at its place in ascending order
 // across and its depth down, an edge to each child, the newest node marked. The edges are
-// one path and the boxes another. The values, one <text> each, go in a few hundred a frame,
+// one path and the boxes another. The values, one <text> each, go in 150 a frame,
 // nearest the newest first: laying out thousands at once would hold the keyboard up.
 const textsPerFrame = 150;
 
@@ -64,7 +64,7 @@ export class Picture {
         this.addTexts(work, started);
     }
 
-    // The next few hundred values, outward from the focus: focus, one after, one before, ...
+    // The next 150 values, outward from the focus: focus, one after, one before, ...
     addTexts(work, started = performance.now()) {
         if (work !== this.work) return;  // a newer picture has replaced this one
         const {nodes, x, y, focus} = work;
