@@ -7,6 +7,7 @@
 export const assembled = 'AGFzbQEAAAABFwNgBH9/f38Bf2AFf39/f38Bf2ABfwF7AwUEAQIAAAUDAQABBxICBm1lbW9yeQIABWZlZWRzAAAKsgIE0QEAAkADQCAAQcAAaiABSw0BIAAQASAAQRBqEAH9UCAAQSBqEAEgAEEwahAB/VD9UP1TBEAgACACIAMgBBACIQQgAEEQaiACIAMgBBACIQQgAEEgaiACIAMgBBACIQQgAEEwaiACIAMgBBACIQQLIABBwABqIQAMAAsACwJAA0AgAEEQaiABSw0BIAAgAiADIAQQAiEEIABBEGohAAwACwALAkADQCAAIAFPDQEgAC0AAEEKRgRAIAAgAiADIAQQAyEECyAAQQFqIQAMAAsACyAECw4AIAD9AAQAQQr9D/0jCzYBAX8gABAB/WQhBAJAA0AgBEUNASAAIARoaiABIAIgAxADIQMgBCAEQQFrcSEEDAALAAsgAwsXACABIAMgAnFBAnRqIAA2AgAgA0EBags=';
 const compiled = new WebAssembly.Module(Uint8Array.from(atob(assembled), (c) => c.charCodeAt(0)));
 const pageBytes = 1 << 16;
+const pieceBytes = 1 << 20;  // the most one call looks through
 
 export class ByteRing {
     // capacity: a power of two, at least 64 KiB. Where line feeds are is found for the last
@@ -59,8 +60,11 @@ export class ByteRing {
     // them, or of all if fewer, in order at the start of `places`.
     lineFeeds(from, to) {
         let written = 0;
+        // A call at a time runs in the code it started in: in pieces, the engine's faster
+        // code for the module, made once it has run a while, takes over within a megabyte.
         for (const [start, stop] of this.stretches(from, to))
-            written = this.feeds(start, stop, this.capacity, this.slots - 1, written);
+            for (let at = start; at < stop; at += pieceBytes)
+                written = this.feeds(at, Math.min(stop, at + pieceBytes), this.capacity, this.slots - 1, written);
         const first = from % this.capacity, listed = Math.min(written, this.feedsKept);
         for (let i = 0; i < listed; i++) {
             const at = this.found[(written - listed + i) & (this.slots - 1)];
