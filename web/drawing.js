@@ -7,6 +7,7 @@
 
 export const header = '\nPrinting Tree (Vedaz) ****************\n';
 export const prompt = '\nEnter an integer value: ';
+export const retry = "That's not an integer - please try again: ";
 
 const nodeLine = /^( *)([<\/\\])(-?\d+)[<`.:]$/;
 

@@ -1,10 +1,13 @@
 // The page: the controls, the keys and the scheduling around the program (program.js), its
-// terminal screen (screen.js) and the picture of the tree (picture.js, read from the
-// program's drawings by drawing.js). Calls go one way: from here down.
+// terminal screen (screen.js), the picture of the tree (picture.js, read from the
+// program's drawings by drawing.js) and the same tree as a table (treetable.js), and its
+// answers spoken (answers.js). Calls go one way: from here down.
+import {answer} from './answers.js';
 import {Drawings, parseDrawing, newestNode} from './drawing.js';
 import {Picture} from './picture.js';
 import {Program} from './program.js';
 import {Screen} from './screen.js';
+import {TreeTable} from './treetable.js';
 
 // While the program runs, the picture is redrawn at most this often, and a big one takes at
 // most this share of the time; once it waits, at once. The screen is redrawn at most this
@@ -19,6 +22,7 @@ const line = $('line');
 const screen = new Screen({scroller: $('screen'), transcript: $('transcript'), field: line,
                            notice: $('dropped'), probe: $('probe')});
 const picture = new Picture($('picture'), $('picture-frame'), $('picture-caption'));
+const table = new TreeTable($('tree-details'), $('tree-table').tBodies[0]);
 
 let modulePromise = null;
 function loadModule() {
@@ -40,7 +44,8 @@ const session = {
     pictureAsked: false,
     lastPicture: 0,
     lastScreen: 0,
-    drawn: {number: 0, tree: []},  // the drawing that the picture shows
+    drawn: {number: 0, tree: [], newest: -1},  // the drawing that the picture shows
+    spoken: 0,  // how much the program had written when the page last spoke its answer
 };
 
 function schedule() {
@@ -79,12 +84,31 @@ pictureChannel.port1.onmessage = () => {
         const tree = parseDrawing(drawings.text(newest));
         const before = session.drawn.number === newest - 1 ? session.drawn.tree
                        : parseDrawing(drawings.text(newest - 1) ?? '');
-        session.drawn = {number: newest, tree};
-        picture.draw(tree, newestNode(before, tree), performance.now() - started);
+        session.drawn = {number: newest, tree, newest: newestNode(before, tree)};
+        picture.draw(tree, session.drawn.newest, performance.now() - started);
+        table.show(tree);
     }
     session.lastPicture = performance.now();
-    if (quiet()) document.body.dataset.state = program.alive ? 'waiting' : 'ended';
+    if (quiet()) {
+        document.body.dataset.state = program.alive ? 'waiting' : 'ended';
+        if (program.alive) speak(program);
+    }
 };
+
+// Once the program waits: the field is named by the prompt it waits with, and what it
+// answered since the page last spoke goes to the live region.
+const spoken = $('answer');
+function speak(program) {
+    const prompt = screen.cursorText();
+    if (prompt.trim() !== '') line.setAttribute('aria-label', prompt.trim());
+    if (program.written === session.spoken) return;
+    session.spoken = program.written;
+    const said = answer(prompt, session.drawn.tree, session.drawn.newest);
+    if (said === '') return;
+    // The same words again, after a second refused line, must change the region to be heard.
+    spoken.textContent = '';
+    setTimeout(() => (spoken.textContent = said), 50);
+}
 
 // Nothing left to do until the user types.
 function quiet() {
@@ -95,8 +119,10 @@ async function start() {
     session.program?.stop();
     screen.clear();
     session.drawings.clear();
-    session.drawn = {number: 0, tree: []};
+    session.drawn = {number: 0, tree: [], newest: -1};
+    session.spoken = 0;
     picture.draw([], -1, 0);
+    table.show([]);
     document.body.dataset.state = 'running';
     showEnded(null);
     line.value = '';

@@ -123,4 +123,10 @@ export class Screen {
     text() {
         return this.scrollback.text();
     }
+
+    // The line being written, where the field is: the prompt while the program waits.
+    cursorText() {
+        const back = this.scrollback;
+        return back.cursor <= 1000 ? back.row(back.rows - 1) : '';
+    }
 }
