@@ -433,8 +433,44 @@ def reader(driver, base, downloads):
         page.shot(f"reader-{scheme}")
 
 
+IN_FRAME = """
+const frame = document.getElementById('picture-frame').getBoundingClientRect();
+const texts = [...document.querySelectorAll('#picture .nodes text')].map((t) => t.getBoundingClientRect());
+return {
+    outside: texts.filter((r) => r.left < frame.left - 1 || r.right > frame.right + 1 ||
+                                 r.top < frame.top - 1 || r.bottom > frame.bottom + 1).length,
+    count: texts.length,
+    smallest: Math.min(...texts.map((r) => r.height)),
+};
+"""
+
+
+def picture(driver, base, downloads):
+    """The tree seen whole: by itself while it fits readably, with Fit whatever its size."""
+    page = Page(driver, base + "index.html")
+    page.keys("50\n30\n70\n20\n40\n60\n80\n")
+    page.wait_picture(7)
+    seen = page.js(IN_FRAME)
+    check(seen["count"] == 7 and seen["outside"] == 0 and seen["smallest"] >= 10,
+          f"seven nodes are in view whole, at least 10 px tall, without a click: {seen}")
+    page.shot("picture-seven")
+    page.click("zoom-in")
+    bigger = page.js(IN_FRAME)
+    check(bigger["smallest"] > seen["smallest"], f"Zoom in makes the values larger: {seen['smallest']:.1f} px to {bigger['smallest']:.1f} px")
+    for name, text in [("1..200", "".join(f"{i}\n" for i in range(1, 201))),
+                       ("30 random values", "".join(f"{(i * 7919) % 1000}\n" for i in range(1, 31)))]:
+        restart(page)
+        page.paste(text)
+        page.wait_picture(len(text.split()))
+        page.click("fit")
+        seen = page.js(IN_FRAME)
+        check(seen["count"] == len(text.split()) and seen["outside"] == 0,
+              f"Fit after {name} puts every node inside the frame: {seen}")
+        page.shot("picture-fit-" + name.split()[0].replace(".", ""))
+
+
 GROUPS = {"typing": typing, "pasting": pasting, "one_file": one_file, "screen": screen,
-          "screen_phone": screen_phone, "reader": reader, "dist": dist}
+          "screen_phone": screen_phone, "reader": reader, "picture": picture, "dist": dist}
 
 
 def main():

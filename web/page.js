@@ -227,6 +227,9 @@ $('end-input').addEventListener('click', () => {
     line.focus();
 });
 $('stop').addEventListener('click', stop);
+$('fit').addEventListener('click', () => picture.fit());
+$('zoom-in').addEventListener('click', () => picture.zoom(1.25));
+$('zoom-out').addEventListener('click', () => picture.zoom(0.8));
 $('start-again').addEventListener('click', () => start());
 
 function download(name, blob) {

@@ -3,6 +3,7 @@
 // one path and the boxes another. The values, one <text> each, go in 150 a frame,
 // nearest the newest first: laying out thousands at once would hold the keyboard up.
 const textsPerFrame = 150;
+const readable = 10 / 13;  // the least scale at which a value, 13 px in the picture's own units, is 10 px tall
 
 // Calls back once the browser has drawn the next frame: what a change to the picture costs
 // is mostly the browser's own work on it, after the script has run.
@@ -26,6 +27,35 @@ export class Picture {
         this.frame = frame;
         this.caption = caption;
         this.work = null;  // the values still to add, for the picture being drawn
+        this.size = 'auto';  // 'auto', 'fit' (Fit was pressed), or the scale zoomed to
+        this.shape = {width: 1, height: 1, newest: null};  // the picture's own size, and its newest node
+        this.current = 1;
+    }
+
+    // Sizes the picture in its frame: whole when it fits with its values readable, or once
+    // Fit is pressed, at any size; otherwise as zoomed, at first its own size. The newest
+    // node is kept in view, across in the middle, down low enough to show its way up.
+    scale() {
+        const {width, height, newest} = this.shape, frame = this.frame;
+        const whole = Math.min(frame.clientWidth / width, frame.clientHeight / height, 1);
+        const scale = this.size === 'fit' ? whole : this.size !== 'auto' ? this.size : whole >= readable ? whole : 1;
+        this.svg.setAttribute('width', width * scale);
+        this.svg.setAttribute('height', height * scale);
+        this.current = scale;
+        if (newest === null) return;
+        frame.scrollLeft = newest[0] * scale - frame.clientWidth / 2;
+        frame.scrollTop = newest[1] * scale - frame.clientHeight * 0.7;
+    }
+
+    fit() {
+        this.size = 'fit';
+        this.scale();
+    }
+
+    // By a factor, from the scale shown now.
+    zoom(factor) {
+        this.size = Math.min(4, Math.max(0.02, this.current * factor));
+        this.scale();
     }
 
     // Draws nodes (as parseDrawing gives them), newest being an index or -1, after reading
@@ -47,18 +77,14 @@ export class Picture {
             if (i !== newest) boxes.push(box(i));
         });
         const svg = this.svg;
-        svg.setAttribute('width', width);
-        svg.setAttribute('height', height);
         svg.setAttribute('viewBox', `0 0 ${width} ${height}`);
         svg.innerHTML = `<path class="edges" d="${edges.join('')}"/><path class="boxes" d="${boxes.join('')}"/>` +
                         (newest >= 0 ? `<path class="newest" d="${box(newest)}"/>` : '') + '<g class="nodes"></g>';
         this.caption.textContent = nodes.length === 0 ? 'The tree is empty.'
             : `${nodes.length} node${nodes.length === 1 ? '' : 's'}, ${depth + 1} level${depth === 0 ? '' : 's'}` +
               (newest >= 0 ? `; the newest, ${nodes[newest].value}, is marked.` : '.');
-        if (newest >= 0) {
-            this.frame.scrollLeft = x(newest) - this.frame.clientWidth / 2;
-            this.frame.scrollTop = y(nodes[newest].depth) - this.frame.clientHeight / 2;
-        }
+        this.shape = {width, height, newest: newest >= 0 ? [x(newest), y(nodes[newest].depth)] : null};
+        this.scale();
         const work = (this.work = {nodes, x, y, focus: Math.max(newest, 0), step: 0, placed: 0, cost: 0,
                                    group: svg.lastChild});
         this.addTexts(work, started);
