@@ -469,6 +469,56 @@ def picture(driver, base, downloads):
         page.shot("picture-fit-" + name.split()[0].replace(".", ""))
 
 
+# Whether the element's start is on the screen, all of its height, and not covered: for the
+# field, where the caret is.
+IN_VIEW = """
+const element = document.getElementById(arguments[0]), box = element.getBoundingClientRect();
+const x = box.left + Math.min(box.width / 2, 10), y = box.top + box.height / 2;
+const hit = document.elementFromPoint(x, y);
+return box.top >= -0.5 && box.bottom <= window.innerHeight + 0.5 && x >= 0 && x <= window.innerWidth &&
+       (hit === element || element.contains(hit));
+"""
+SIDEWAYS = "return document.documentElement.scrollWidth - document.documentElement.clientWidth"
+TARGETS = """
+return [...document.querySelectorAll('button')].filter((b) => b.offsetParent !== null).map((b) => {
+    const box = b.getBoundingClientRect();
+    return [b.id, Math.round(box.width), Math.round(box.height), box.left >= 0 && box.right <= window.innerWidth];
+});
+"""
+
+
+def layout_phone(driver, base, downloads):
+    """A phone, 390 x 844 with touch: the field in view, nothing sideways, controls for a
+    thumb, the picture one button away and the text one button back; and 320 px wide."""
+    page = Page(driver, base + "index.html")
+    check(wait_for(lambda: page.js(IN_VIEW, "line")), "at load the field is in view, and nothing covers it")
+    size = page.js("return parseFloat(getComputedStyle(document.getElementById('line')).fontSize)")
+    check(size >= 16, f"the field's font is {size} px, so that focusing it zooms nothing")
+    page.paste("".join(f"{i}\n" for i in range(1, 61)))
+    check(wait_for(lambda: page.state() == "waiting" and page.transcript().endswith(
+        "Enter an integer value: ")) and page.js(IN_VIEW, "line"), "after a sorted run of 60 the field is in view")
+    check(page.js(SIDEWAYS) <= 0, f"the page does not scroll sideways ({page.js(SIDEWAYS)} px)")
+    small = [t for t in page.js(TARGETS) if t[1] < 44 or t[2] < 44 or not t[3]]
+    check(small == [], f"every control is at least 44 px square and on the screen: {small}")
+    page.shot("phone-session")
+    driver.find_element(By.ID, "show-picture").click()
+    check(wait_for(lambda: page.js(IN_VIEW, "picture-frame") and page.js(IN_VIEW, "show-text")),
+          "Picture brings the picture, and the button back, into view")
+    page.shot("phone-picture")
+    driver.find_element(By.ID, "show-text").click()
+    check(wait_for(lambda: page.js(IN_VIEW, "line")) and
+          page.driver.switch_to.active_element.get_attribute("id") == "line",
+          "Back to the text brings the field into view, ready for typing")
+    for scheme in ("dark",):
+        driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
+        page.shot(f"phone-session-{scheme}")
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                           {"width": 320, "height": 640, "deviceScaleFactor": 2, "mobile": True})
+    check(wait_for(lambda: page.js(SIDEWAYS) <= 0), f"at 320 px wide the page does not scroll sideways ({page.js(SIDEWAYS)} px)")
+    check(wait_for(lambda: page.js(IN_VIEW, "line")), "at 320 px wide the field is in view")
+    page.shot("phone-320")
+
+
 def page_check(*path):
     """A file of the yardsticks that npm installed (tests/npm_tools.sh)."""
     return os.path.join(os.environ["QUILLMERE_PAGE_CHECKS"], *path)
@@ -526,7 +576,7 @@ def lighthouse(driver, base, downloads):
 
 GROUPS = {"typing": typing, "pasting": pasting, "one_file": one_file, "screen": screen,
           "screen_phone": screen_phone, "reader": reader, "picture": picture, "axe": axe,
-          "axe_phone": axe_phone, "lighthouse": lighthouse, "dist": dist}
+          "axe_phone": axe_phone, "lighthouse": lighthouse, "layout_phone": layout_phone, "dist": dist}
 
 
 def main():

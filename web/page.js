@@ -227,6 +227,14 @@ $('end-input').addEventListener('click', () => {
     line.focus();
 });
 $('stop').addEventListener('click', stop);
+$('show-picture').addEventListener('click', () => $('picture-frame').scrollIntoView({block: 'end'}));
+$('show-text').addEventListener('click', () => (line.disabled ? $('screen') : line).focus());
+// On a phone the on-screen keyboard covers the bottom of the page: the session gives it that
+// room, so that the field at the screen's foot stays above the keys.
+window.visualViewport?.addEventListener('resize', () => {
+    const covered = Math.max(0, window.innerHeight - window.visualViewport.height);
+    document.documentElement.style.setProperty('--keyboard', `${covered}px`);
+});
 $('fit').addEventListener('click', () => picture.fit());
 $('zoom-in').addEventListener('click', () => picture.zoom(1.25));
 $('zoom-out').addEventListener('click', () => picture.zoom(0.8));

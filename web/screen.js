@@ -21,6 +21,7 @@ export class Screen {
         this.measure();
         new ResizeObserver(() => {
             this.measure();
+            this.reveal = true;  // a new size may have moved the field out of the window
             this.changed();
         }).observe(scroller);
         scroller.addEventListener('scroll', () => {
@@ -115,6 +116,8 @@ export class Screen {
             this.scroller.scrollTop = top;
             this.scrollTop = top;
         }
+        if (this.reveal && document.activeElement === this.field) this.field.scrollIntoView({block: 'nearest'});
+        this.reveal = false;
         this.notice.hidden = back.dropped === 0;
         this.notice.textContent = `${back.dropped.toLocaleString('en')} earlier lines are no longer shown; ` +
                                   'Save output still has every byte.';
