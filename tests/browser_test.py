@@ -445,6 +445,65 @@ return {
 """
 
 
+OVERLAPS = """
+const boxes = [...document.querySelectorAll('#picture .nodes text')].map((t) => t.getBoundingClientRect());
+let overlaps = 0;
+for (let i = 0; i < boxes.length; i++)
+    for (let j = i + 1; j < boxes.length; j++) {
+        const a = boxes[i], b = boxes[j];
+        if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom) overlaps++;
+    }
+return overlaps;
+"""
+SCALE = """
+const frame = document.getElementById('picture-frame'), box = frame.getBoundingClientRect();
+const svg = document.getElementById('picture');
+const scale = svg.width.baseVal.value / svg.viewBox.baseVal.width;
+return {scale, left: frame.scrollLeft, top: frame.scrollTop, x: box.left + box.width / 2, y: box.top + box.height / 2,
+        // the picture's own point at the frame's middle
+        middle: [(frame.scrollLeft + box.width / 2) / scale, (frame.scrollTop + box.height / 2) / scale]};
+"""
+
+
+def zoomed_by_hand(page):
+    """Ctrl and the wheel, a pinch and + and - zoom the picture; a drag pans it."""
+    driver = page.driver
+    def event(kind, **fields):
+        driver.execute_cdp_cmd(kind, fields)
+    driver.execute_script("const frame = document.getElementById('picture-frame');"
+                          "frame.scrollLeft = (frame.scrollWidth - frame.clientWidth) / 2;"
+                          "frame.scrollTop = (frame.scrollHeight - frame.clientHeight) / 2;")
+    start = page.js(SCALE)
+    event("Input.dispatchMouseEvent", type="mouseWheel", x=start["x"], y=start["y"], deltaX=0, deltaY=-200, modifiers=2)
+    wheeled = wait_for(lambda: page.js(SCALE)["scale"] > start["scale"] and page.js(SCALE))
+    check(wheeled and all(abs(a - b) < 1 for a, b in zip(wheeled["middle"], start["middle"])),
+          f"Ctrl and the wheel zoom in around the pointer: {start['scale']:.2f} to "
+          f"{wheeled and wheeled['scale']:.2f}, the point under it {start['middle']} to {wheeled and wheeled['middle']}")
+    driver.execute_script("document.getElementById('picture-frame').focus()")
+    before = page.js(SCALE)["scale"]
+    page.keys("-")
+    smaller = page.js(SCALE)["scale"]
+    page.keys("+")
+    check(smaller < before and page.js(SCALE)["scale"] > smaller,
+          f"- and + on the focused picture zoom out and in: {before:.2f}, {smaller:.2f}, {page.js(SCALE)['scale']:.2f}")
+    dragged = page.js(SCALE)
+    x, y = dragged["x"], dragged["y"]
+    event("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button="left", clickCount=1)
+    # Towards the root, up and to the left, as the newest node of a sorted run is at the end.
+    event("Input.dispatchMouseEvent", type="mouseMoved", x=x + 40, y=y + 30, button="left")
+    event("Input.dispatchMouseEvent", type="mouseReleased", x=x + 40, y=y + 30, button="left", clickCount=1)
+    moved = page.js(SCALE)
+    check((dragged["left"] - moved["left"], dragged["top"] - moved["top"]) == (40, 30),
+          f"a drag pans the picture: by {dragged['left'] - moved['left']}, {dragged['top'] - moved['top']}")
+    page.click("fit")
+    before = page.js(SCALE)["scale"]
+    event("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x - 20, "y": y, "id": 1}, {"x": x + 20, "y": y, "id": 2}])
+    event("Input.dispatchTouchEvent", type="touchMove", touchPoints=[{"x": x - 60, "y": y, "id": 1}, {"x": x + 60, "y": y, "id": 2}])
+    event("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+    pinched = page.js(SCALE)["scale"]
+    check(pinched > before * 1.5, f"two fingers spread apart zoom in: {before:.2f} to {pinched:.2f}")
+
+
 def picture(driver, base, downloads):
     """The tree seen whole: by itself while it fits readably, with Fit whatever its size."""
     page = Page(driver, base + "index.html")
@@ -462,6 +521,11 @@ def picture(driver, base, downloads):
         restart(page)
         page.paste(text)
         page.wait_picture(len(text.split()))
+        if name == "1..200":  # far larger than its frame: room to zoom around any point
+            zoomed_by_hand(page)
+        else:
+            overlaps = page.js(OVERLAPS)
+            check(overlaps == 0, f"at the default scale no value of {name} overlaps another ({overlaps} do)")
         page.click("fit")
         seen = page.js(IN_FRAME)
         check(seen["count"] == len(text.split()) and seen["outside"] == 0,

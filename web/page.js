@@ -1,9 +1,10 @@
 // The page: the controls, the keys and the scheduling around the program (program.js), its
 // terminal screen (screen.js), the picture of the tree (picture.js, read from the
-// program's drawings by drawing.js) and the same tree as a table (treetable.js), and its
-// answers spoken (answers.js). Calls go one way: from here down.
+// program's drawings by drawing.js, zoomed by hand by gestures.js) and the same tree as a
+// table (treetable.js), and its answers spoken (answers.js). Calls go one way: from here down.
 import {answer} from './answers.js';
 import {Drawings, parseDrawing, newestNode} from './drawing.js';
+import {handGestures} from './gestures.js';
 import {Picture} from './picture.js';
 import {Program} from './program.js';
 import {Screen} from './screen.js';
@@ -23,6 +24,7 @@ const screen = new Screen({scroller: $('screen'), transcript: $('transcript'), f
                            notice: $('dropped'), probe: $('probe')});
 const picture = new Picture($('picture'), $('picture-frame'), $('picture-caption'));
 const table = new TreeTable($('tree-details'), $('tree-table').tBodies[0]);
+handGestures($('picture-frame'), picture);
 
 let modulePromise = null;
 function loadModule() {

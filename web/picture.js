@@ -33,18 +33,24 @@ export class Picture {
     }
 
     // Sizes the picture in its frame: whole when it fits with its values readable, or once
-    // Fit is pressed, at any size; otherwise as zoomed, at first its own size. The newest
-    // node is kept in view, across in the middle, down low enough to show its way up.
-    scale() {
-        const {width, height, newest} = this.shape, frame = this.frame;
+    // Fit is pressed, at any size; otherwise as zoomed, at first its own size. The point
+    // `around` (x, y in the frame's box) stays where it is; without one, the newest node is
+    // kept in view, across in the middle, down low enough to show its way up.
+    scale(around = null) {
+        const {width, height, newest} = this.shape, frame = this.frame, before = this.current;
         const whole = Math.min(frame.clientWidth / width, frame.clientHeight / height, 1);
         const scale = this.size === 'fit' ? whole : this.size !== 'auto' ? this.size : whole >= readable ? whole : 1;
+        const [left, top] = [frame.scrollLeft, frame.scrollTop];
         this.svg.setAttribute('width', width * scale);
         this.svg.setAttribute('height', height * scale);
         this.current = scale;
-        if (newest === null) return;
-        frame.scrollLeft = newest[0] * scale - frame.clientWidth / 2;
-        frame.scrollTop = newest[1] * scale - frame.clientHeight * 0.7;
+        if (around !== null) {
+            frame.scrollLeft = ((left + around[0]) / before) * scale - around[0];
+            frame.scrollTop = ((top + around[1]) / before) * scale - around[1];
+        } else if (newest !== null) {
+            frame.scrollLeft = newest[0] * scale - frame.clientWidth / 2;
+            frame.scrollTop = newest[1] * scale - frame.clientHeight * 0.7;
+        }
     }
 
     fit() {
@@ -52,10 +58,11 @@ export class Picture {
         this.scale();
     }
 
-    // By a factor, from the scale shown now.
-    zoom(factor) {
+    // By a factor, from the scale shown now, around a point of the frame's box or else the
+    // newest node.
+    zoom(factor, around = null) {
         this.size = Math.min(4, Math.max(0.02, this.current * factor));
-        this.scale();
+        this.scale(around);
     }
 
     // Draws nodes (as parseDrawing gives them), newest being an index or -1, after reading
@@ -63,6 +70,7 @@ export class Picture {
     // browser's work on each.
     draw(nodes, newest, spent) {
         const started = performance.now() - spent;
+        if (nodes.length === 0) this.size = 'auto';  // a new tree starts at the default view
         const longest = nodes.reduce((widest, node) => Math.max(widest, node.value.length), 2);
         const boxWidth = longest * 8 + 12, across = boxWidth + 8, down = 48, margin = 12;
         const x = (i) => margin + i * across + boxWidth / 2;
