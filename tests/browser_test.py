@@ -562,6 +562,16 @@ def layout_phone(driver, base, downloads):
     check(wait_for(lambda: page.state() == "waiting" and page.transcript().endswith(
         "Enter an integer value: ")) and page.js(IN_VIEW, "line"), "after a sorted run of 60 the field is in view")
     check(page.js(SIDEWAYS) <= 0, f"the page does not scroll sideways ({page.js(SIDEWAYS)} px)")
+    # The retry text runs past the screen's width: the view goes across to the cursor, and
+    # back to the first column with the next prompt.
+    page.keys("abc\n")
+    check(wait_for(lambda: page.transcript().endswith("try again: ") and page.js(IN_VIEW, "line")),
+          "after a line that is no number the field, past the screen's width, is in view")
+    page.keys("5\n")
+    across = "return document.getElementById('screen').scrollLeft"
+    check(wait_for(lambda: page.transcript().endswith("Enter an integer value: ") and page.js(across) == 0),
+          f"with the next prompt the view is back at the first column ({page.js(across)} px across)")
+    check(page.js(IN_VIEW, "line"), "and the field is in view")
     small = [t for t in page.js(TARGETS) if t[1] < 44 or t[2] < 44 or not t[3]]
     check(small == [], f"every control is at least 44 px square and on the screen: {small}")
     page.shot("phone-session")

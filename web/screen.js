@@ -9,6 +9,7 @@ import {Scrollback} from './scrollback.js';
 
 const extraRows = 10;      // drawn above and below the rows in view
 const extraColumns = 100;  // and left and right of the columns in view
+const fieldColumns = 24;   // the field's width, where the view has room
 
 export class Screen {
     constructor({scroller, transcript, field, notice, probe}) {
@@ -86,6 +87,17 @@ export class Screen {
         this.height = height + this.padding.top * 2;
         let top = this.scrollTop;
         if (this.following) top = Math.max(0, this.height - this.viewHeight);
+        // New output while following: the view goes across as far as the cursor needs, and
+        // no further, as a terminal's cursor stays in view.
+        const fieldLeft = this.padding.left + back.cursor * this.charWidth;
+        let left = this.scrollLeft;
+        if (this.following && back.end !== this.shownEnd)
+            left = Math.max(0, fieldLeft + 4 * this.charWidth + this.padding.left - this.viewWidth);
+        this.shownEnd = back.end;
+        if (left !== this.scrollLeft) {
+            this.scroller.scrollLeft = left;
+            this.scrollLeft = left;
+        }
         const first = Math.max(0, Math.floor(top / rowHeight) - extraRows);
         const last = Math.min(back.rows, Math.ceil((top + this.viewHeight) / rowHeight) + extraRows);
         const from = Math.max(0, Math.floor(this.scrollLeft / this.charWidth) - extraColumns);
@@ -109,9 +121,12 @@ export class Screen {
             row.element.style.left = `${from * this.charWidth}px`;
             row.key = key;
         }
-        const cursor = back.cursor;
+        // The field ends where the view does, so that the browser never scrolls the screen
+        // sideways to show it; what is typed past its end scrolls inside it.
+        const room = this.scrollLeft + this.viewWidth - this.padding.left - fieldLeft;
         this.field.style.top = `${this.padding.top + (back.rows - 1) * rowHeight}px`;
-        this.field.style.left = `${this.padding.left + cursor * this.charWidth}px`;
+        this.field.style.left = `${fieldLeft}px`;
+        this.field.style.width = `${Math.max(4 * this.charWidth, Math.min(fieldColumns * this.charWidth, room))}px`;
         if (this.following && top !== this.scrollTop) {
             this.scroller.scrollTop = top;
             this.scrollTop = top;
