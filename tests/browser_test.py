@@ -423,6 +423,10 @@ def reader(driver, base, downloads):
                       "return [s.outlineStyle, parseFloat(s.outlineWidth)]")
     check(outline[0] != "none" and outline[1] >= 2, f"the field shows where the focus is: {outline}")
 
+    driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [{"name": "prefers-reduced-motion", "value": "reduce"}]})
+    moving = page.js("return [document.getAnimations().length, ...['html', '#screen', '#picture-frame'].map("
+                     "(s) => getComputedStyle(document.querySelector(s)).scrollBehavior)]")
+    check(moving == [0, "auto", "auto", "auto"], f"nothing moves, with reduced motion asked for: {moving}")
     for scheme in ("light", "dark"):
         driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
         colours = page.js(COLOURS)
@@ -586,6 +590,16 @@ def layout_phone(driver, base, downloads):
     for scheme in ("dark",):
         driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
         page.shot(f"phone-session-{scheme}")
+    # The on-screen keyboard, as the visual viewport says it: 340 px of the window covered.
+    page.js("Object.defineProperty(visualViewport, 'height', {configurable: true, get: () => innerHeight - 340});"
+            "visualViewport.dispatchEvent(new Event('resize'));")
+    above = ("const field = document.getElementById('line').getBoundingClientRect();"
+             "const screen = document.getElementById('screen').getBoundingClientRect();"
+             "return [field.bottom <= innerHeight - 340, Math.round(innerHeight - 340 - screen.bottom)]")
+    check(wait_for(lambda: page.js(above)[0] and 0 <= page.js(above)[1] <= 16 and page.js(IN_VIEW, "line")),
+          f"with the keyboard up the field stays above it, the screen's foot just above the keys: {page.js(above)}")
+    page.shot("phone-keyboard")
+    page.js("delete visualViewport.height; visualViewport.dispatchEvent(new Event('resize'));")
     driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                            {"width": 320, "height": 640, "deviceScaleFactor": 2, "mobile": True})
     check(wait_for(lambda: page.js(SIDEWAYS) <= 0), f"at 320 px wide the page does not scroll sideways ({page.js(SIDEWAYS)} px)")

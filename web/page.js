@@ -232,10 +232,14 @@ $('stop').addEventListener('click', stop);
 $('show-picture').addEventListener('click', () => $('picture-frame').scrollIntoView({block: 'end'}));
 $('show-text').addEventListener('click', () => (line.disabled ? $('screen') : line).focus());
 // On a phone the on-screen keyboard covers the bottom of the page: the session gives it that
-// room, so that the field at the screen's foot stays above the keys.
+// room, and once laid out the screen's foot, where the field is, goes just above the keys.
 window.visualViewport?.addEventListener('resize', () => {
-    const covered = Math.max(0, window.innerHeight - window.visualViewport.height);
-    document.documentElement.style.setProperty('--keyboard', `${covered}px`);
+    const seen = window.visualViewport;
+    document.documentElement.style.setProperty('--keyboard', `${Math.max(0, window.innerHeight - seen.height)}px`);
+    requestAnimationFrame(() => {
+        if (document.activeElement !== line) return;
+        window.scrollBy(0, $('screen').getBoundingClientRect().bottom - (seen.offsetTop + seen.height));
+    });
 });
 $('fit').addEventListener('click', () => picture.fit());
 $('zoom-in').addEventListener('click', () => picture.zoom(1.25));
