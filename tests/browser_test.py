@@ -127,8 +127,8 @@ class Page:
             "return {nodes, edges, newest};"
         )
 
-    def wait_picture(self, count):
-        return wait_for(lambda: len(self.nodes()["nodes"]) == count and self.nodes())
+    def wait_picture(self, count, seconds=20):
+        return wait_for(lambda: len(self.nodes()["nodes"]) == count and self.nodes(), seconds)
 
     def shot(self, name):
         self.driver.save_screenshot(os.path.join(shots, name + ".png"))
@@ -521,19 +521,25 @@ def picture(driver, base, downloads):
     bigger = page.js(IN_FRAME)
     check(bigger["smallest"] > seen["smallest"], f"Zoom in makes the values larger: {seen['smallest']:.1f} px to {bigger['smallest']:.1f} px")
     for name, text in [("1..200", "".join(f"{i}\n" for i in range(1, 201))),
-                       ("30 random values", "".join(f"{(i * 7919) % 1000}\n" for i in range(1, 31)))]:
+                       ("30 random values", "".join(f"{(i * 7919) % 1000}\n" for i in range(1, 31))),
+                       ("3,000 random values", "".join(f"{(i * 7919) % 100000}\n" for i in range(1, 3001)))]:
         restart(page)
         page.paste(text)
-        page.wait_picture(len(text.split()))
+        page.wait_picture(len(text.split()), 60)
         if name == "1..200":  # far larger than its frame: room to zoom around any point
             zoomed_by_hand(page)
-        else:
+        elif name == "30 random values":
             overlaps = page.js(OVERLAPS)
             check(overlaps == 0, f"at the default scale no value of {name} overlaps another ({overlaps} do)")
         page.click("fit")
         seen = page.js(IN_FRAME)
         check(seen["count"] == len(text.split()) and seen["outside"] == 0,
               f"Fit after {name} puts every node inside the frame: {seen}")
+        shape = page.js("const svg = document.getElementById('picture'), frame = document.getElementById('picture-frame');"
+                        "return [svg.height.baseVal.value, Math.min(frame.clientHeight, svg.viewBox.baseVal.height),"
+                        " svg.width.baseVal.value, Math.min(frame.clientWidth, svg.viewBox.baseVal.width)]")
+        check(shape[0] >= 0.95 * shape[1] and shape[2] >= 0.95 * shape[3],
+              f"and fills the frame each way as far as the tree needs, so that its shape shows: {shape}")
         page.shot("picture-fit-" + name.split()[0].replace(".", ""))
 
 

@@ -29,27 +29,33 @@ export class Picture {
         this.work = null;  // the values still to add, for the picture being drawn
         this.size = 'auto';  // 'auto', 'fit' (Fit was pressed), or the scale zoomed to
         this.shape = {width: 1, height: 1, newest: null};  // the picture's own size, and its newest node
-        this.current = 1;
+        this.current = [1, 1];  // the scale across and down
     }
 
     // Sizes the picture in its frame: whole when it fits with its values readable, or once
-    // Fit is pressed, at any size; otherwise as zoomed, at first its own size. The point
-    // `around` (x, y in the frame's box) stays where it is; without one, the newest node is
-    // kept in view, across in the middle, down low enough to show its way up.
+    // Fit is pressed, at any size, each way as far as the frame needs (a tree of thousands
+    // is far wider than deep: at that size its shape is what can be seen); otherwise as
+    // zoomed, at first its own size. The point `around` (x, y in the frame's box) stays
+    // where it is; without one, the newest node is kept in view, across in the middle, down
+    // low enough to show its way up.
     scale(around = null) {
-        const {width, height, newest} = this.shape, frame = this.frame, before = this.current;
-        const whole = Math.min(frame.clientWidth / width, frame.clientHeight / height, 1);
-        const scale = this.size === 'fit' ? whole : this.size !== 'auto' ? this.size : whole >= readable ? whole : 1;
+        const {width, height, newest} = this.shape, frame = this.frame, [beforeX, beforeY] = this.current;
+        const fitX = Math.min(frame.clientWidth / width, 1), fitY = Math.min(frame.clientHeight / height, 1);
+        const whole = Math.min(fitX, fitY);
+        const [x, y] = this.size === 'fit' ? [fitX, fitY] : this.size !== 'auto' ? this.size
+                       : whole >= readable ? [whole, whole] : [1, 1];
         const [left, top] = [frame.scrollLeft, frame.scrollTop];
-        this.svg.setAttribute('width', width * scale);
-        this.svg.setAttribute('height', height * scale);
-        this.current = scale;
+        this.svg.setAttribute('width', width * x);
+        this.svg.setAttribute('height', height * y);
+        // Values too small to read are left out of sight, so that the shape shows.
+        this.svg.classList.toggle('unreadable', Math.min(x, y) * 13 < 6);
+        this.current = [x, y];
         if (around !== null) {
-            frame.scrollLeft = ((left + around[0]) / before) * scale - around[0];
-            frame.scrollTop = ((top + around[1]) / before) * scale - around[1];
+            frame.scrollLeft = ((left + around[0]) / beforeX) * x - around[0];
+            frame.scrollTop = ((top + around[1]) / beforeY) * y - around[1];
         } else if (newest !== null) {
-            frame.scrollLeft = newest[0] * scale - frame.clientWidth / 2;
-            frame.scrollTop = newest[1] * scale - frame.clientHeight * 0.7;
+            frame.scrollLeft = newest[0] * x - frame.clientWidth / 2;
+            frame.scrollTop = newest[1] * y - frame.clientHeight * 0.7;
         }
     }
 
@@ -61,7 +67,7 @@ export class Picture {
     // By a factor, from the scale shown now, around a point of the frame's box or else the
     // newest node.
     zoom(factor, around = null) {
-        this.size = Math.min(4, Math.max(0.02, this.current * factor));
+        this.size = this.current.map((scale) => Math.min(4, Math.max(0.0005, scale * factor)));
         this.scale(around);
     }
 
@@ -86,6 +92,7 @@ export class Picture {
         });
         const svg = this.svg;
         svg.setAttribute('viewBox', `0 0 ${width} ${height}`);
+        svg.setAttribute('preserveAspectRatio', 'none');
         svg.innerHTML = `<path class="edges" d="${edges.join('')}"/><path class="boxes" d="${boxes.join('')}"/>` +
                         (newest >= 0 ? `<path class="newest" d="${box(newest)}"/>` : '') + '<g class="nodes"></g>';
         this.caption.textContent = nodes.length === 0 ? 'The tree is empty.'
