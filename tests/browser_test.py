@@ -392,10 +392,10 @@ def reader(driver, base, downloads):
           "the answers go to a polite live region")
     check(wait_for(lambda: accessible_name(driver, "#line") == "Enter an integer value:"),
           f"the field is named by the prompt: {accessible_name(driver, '#line')!r}")
-    spoken = [("50\n", "Inserted 50: 50", "Enter an integer value:"),
+    spoken = [("50\n", "Inserted 50: 50. 50 is the root.", "Enter an integer value:"),
               ("abc\n", "That's not an integer - please try again:", "That's not an integer - please try again:"),
-              ("70\n", "Inserted 70: 50, 70", "Enter an integer value:"),
-              ("30\n", "Inserted 30: 30, 50, 70", "Enter an integer value:")]
+              ("70\n", "Inserted 70: 50, 70. 70 > 50: right; placed right of 50.", "Enter an integer value:"),
+              ("30\n", "Inserted 30: 30, 50, 70. 30 ≤ 50: left; placed left of 50.", "Enter an integer value:")]
     for typed, said, name in spoken:
         page.keys(typed)
         check(wait_for(lambda: answer() == said and accessible_name(driver, "#line") == name),
@@ -513,9 +513,20 @@ def picture(driver, base, downloads):
     page = Page(driver, base + "index.html")
     page.keys("50\n30\n70\n20\n40\n60\n80\n")
     page.wait_picture(7)
+    # The way down of the newest, 80, and then of 50 again, which goes left at the first 50.
+    way = ("return [[...document.querySelectorAll('#picture text.path')].map((t) => t.textContent),"
+           " document.getElementById('picture-caption').textContent]")
+    for value, path, words in [("80", ["50", "70"], "80 > 50: right; 80 > 70: right; placed right of 70"),
+                               ("50", ["30", "40", "50"], "50 ≤ 50: left; 50 > 30: right; 50 > 40: right; placed right of 40")]:
+        if value == "50":
+            page.keys("50\n")
+            page.wait_picture(8)
+        marked = wait_for(lambda: page.js(way)[1].find(words) >= 0 and page.js(way))
+        check(marked and sorted(marked[0]) == path and page.nodes()["newest"] == [value],
+              f"after {value} its way down is marked and said: {marked}")
     seen = page.js(IN_FRAME)
-    check(seen["count"] == 7 and seen["outside"] == 0 and seen["smallest"] >= 10,
-          f"seven nodes are in view whole, at least 10 px tall, without a click: {seen}")
+    check(seen["count"] == 8 and seen["outside"] == 0 and seen["smallest"] >= 10,
+          f"eight nodes are in view whole, at least 10 px tall, without a click: {seen}")
     page.shot("picture-seven")
     page.click("zoom-in")
     bigger = page.js(IN_FRAME)

@@ -1,7 +1,10 @@
 // The picture of the tree: root at the top, each node at its place in ascending order
-// across and its depth down, an edge to each child, the newest node marked. The edges are
-// one path and the boxes another. The values, one <text> each, go in 150 a frame,
-// nearest the newest first: laying out thousands at once would hold the keyboard up.
+// across and its depth down, an edge to each child, the newest node marked and the way it
+// went down from the root. The edges are one path and the boxes another. The values, one
+// <text> each, go in 150 a frame, nearest the newest first: laying out thousands at once
+// would hold the keyboard up.
+import {wayDown, wayInWords} from './answers.js';
+
 const textsPerFrame = 150;
 const readable = 10 / 13;  // the least scale at which a value, 13 px in the picture's own units, is 10 px tall
 
@@ -85,22 +88,28 @@ export class Picture {
         const width = margin * 2 + Math.max(nodes.length, 1) * across, height = margin * 2 + (depth + 1) * down;
         const box = (i) => `M${x(i) - boxWidth / 2 + 12} ${y(nodes[i].depth) - 12}h${boxWidth - 24}` +
                            `a12 12 0 0 1 0 24h${24 - boxWidth}a12 12 0 0 1 0-24z`;
+        const edge = (i) => `M${x(nodes[i].parent)} ${y(nodes[i].depth - 1)}L${x(i)} ${y(nodes[i].depth)}`;
         const edges = [], boxes = [];
         nodes.forEach((node, i) => {
-            if (node.parent >= 0) edges.push(`M${x(node.parent)} ${y(node.depth - 1)}L${x(i)} ${y(node.depth)}`);
+            if (node.parent >= 0) edges.push(edge(i));
             if (i !== newest) boxes.push(box(i));
         });
+        // The newest value's way down: the edges from the root to it.
+        const wayEdges = [];
+        for (let at = newest; at >= 0 && nodes[at].parent >= 0; at = nodes[at].parent) wayEdges.push(edge(at));
         const svg = this.svg;
         svg.setAttribute('viewBox', `0 0 ${width} ${height}`);
         svg.setAttribute('preserveAspectRatio', 'none');
-        svg.innerHTML = `<path class="edges" d="${edges.join('')}"/><path class="boxes" d="${boxes.join('')}"/>` +
+        svg.innerHTML = `<path class="edges" d="${edges.join('')}"/><path class="way" d="${wayEdges.join('')}"/>` +
+                        `<path class="boxes" d="${boxes.join('')}"/>` +
                         (newest >= 0 ? `<path class="newest" d="${box(newest)}"/>` : '') + '<g class="nodes"></g>';
+        const way = new Set(wayDown(nodes, newest));
         this.caption.textContent = nodes.length === 0 ? 'The tree is empty.'
             : `${nodes.length} node${nodes.length === 1 ? '' : 's'}, ${depth + 1} level${depth === 0 ? '' : 's'}` +
-              (newest >= 0 ? `; the newest, ${nodes[newest].value}, is marked.` : '.');
+              (newest >= 0 ? `; the newest, ${nodes[newest].value}, is marked: ${wayInWords(nodes, newest)}.` : '.');
         this.shape = {width, height, newest: newest >= 0 ? [x(newest), y(nodes[newest].depth)] : null};
         this.scale();
-        const work = (this.work = {nodes, x, y, focus: Math.max(newest, 0), step: 0, placed: 0, cost: 0,
+        const work = (this.work = {nodes, x, y, way, focus: Math.max(newest, 0), step: 0, placed: 0, cost: 0,
                                    group: svg.lastChild});
         this.addTexts(work, started);
     }
@@ -108,12 +117,12 @@ export class Picture {
     // The next 150 values, outward from the focus: focus, one after, one before, ...
     addTexts(work, started = performance.now()) {
         if (work !== this.work) return;  // a newer picture has replaced this one
-        const {nodes, x, y, focus} = work;
+        const {nodes, x, y, way, focus} = work;
         let html = '';
         for (let added = 0; added < textsPerFrame && work.placed < nodes.length; work.step++) {
             const step = work.step, i = focus + (step % 2 ? (step + 1) / 2 : -step / 2);
             if (i < 0 || i >= nodes.length) continue;
-            html += `<text x="${x(i)}" y="${y(nodes[i].depth)}">${nodes[i].value}</text>`;
+            html += `<text x="${x(i)}" y="${y(nodes[i].depth)}"${way.has(i) ? ' class="path"' : ''}>${nodes[i].value}</text>`;
             added++;
             work.placed++;
         }
