@@ -5,6 +5,8 @@ import test from 'node:test';
 import {answer, wayInWords} from '../../web/answers.js';
 import {parseDrawing} from '../../web/drawing.js';
 
+import {worked} from './worked.mjs';
+
 const prompt = 'Enter an integer value: ', retry = "That's not an integer - please try again: ";
 const chain = (count) => {  // count values ascending, each the right child of the one before
     let drawing = '';
@@ -34,23 +36,7 @@ test('a long listing is said around the new value, with its size and range', () 
 
 test('the way down says each comparison, equal values to the left, and where the value was placed', () => {
     // After 50, 30, 70, 20, 40, 60, 80 and 50 again: the second 50, right of 40.
-    const tree = parseDrawing(`
-                   /80:
-
-         /70<
-
-                   \\60:
-
-<50<
-
-                             /50:
-
-                   /40.
-
-         \\30<
-
-                   \\20:
-`);
+    const tree = parseDrawing(worked);
     assert.equal(wayInWords(tree, 3), '50 ≤ 50: left; 50 > 30: right; 50 > 40: right; placed right of 40');
     assert.equal(wayInWords(tree, 7), '80 > 50: right; 80 > 70: right; placed right of 70');
     assert.equal(wayInWords(tree, 4), '50 is the root');

@@ -5,25 +5,7 @@ import test from 'node:test';
 
 import {Drawings, newestNode, parseDrawing} from '../../web/drawing.js';
 
-// After 50, 30, 70, 20, 40, 60, 80 and 50 again, as the program draws it.
-const worked = `
-                   /80:
-
-         /70<
-
-                   \\60:
-
-<50<
-
-                             /50:
-
-                   /40.
-
-         \\30<
-
-                   \\20:
-
-Enter an integer value: `;
+import {worked} from './worked.mjs';
 
 const shape = (nodes) => nodes.map(({value, depth, parent}) => `${value}@${depth}^${parent < 0 ? '-' : nodes[parent].value}`);
 
