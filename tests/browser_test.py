@@ -19,6 +19,7 @@ import sys
 import tempfile
 import time
 import zipfile
+from xml.etree import ElementTree
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
 import browser  # noqa: E402
@@ -524,6 +525,18 @@ def picture(driver, base, downloads):
         marked = wait_for(lambda: page.js(way)[1].find(words) >= 0 and page.js(way))
         check(marked and sorted(marked[0]) == path and page.nodes()["newest"] == [value],
               f"after {value} its way down is marked and said: {marked}")
+    page.click("save-picture")
+    saved = os.path.join(downloads, "quillmere-tree.svg")
+    if check(wait_for(lambda: os.path.exists(saved)), "Save picture downloads quillmere-tree.svg"):
+        with open(saved, encoding="utf-8") as f:
+            content = f.read()
+        tree = ElementTree.fromstring(content)
+        svg = "{http://www.w3.org/2000/svg}"
+        values = [t.text for t in tree.iter(svg + "text")]
+        marked = sorted(t.text for t in tree.iter(svg + "text") if t.get("class") == "path")
+        check(values == ["20", "30", "40", "50", "50", "60", "70", "80"] and marked == ["30", "40", "50"]
+              and tree.find(svg + "style") is not None and "href" not in content and "url(" not in content,
+              f"the saved picture is SVG with every value, the way marked, its styles inside: {values}, {marked}")
     seen = page.js(IN_FRAME)
     check(seen["count"] == 8 and seen["outside"] == 0 and seen["smallest"] >= 10,
           f"eight nodes are in view whole, at least 10 px tall, without a click: {seen}")

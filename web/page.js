@@ -257,6 +257,8 @@ $('save-output').addEventListener('click', async () => {
     download('quillmere-output.txt', await session.program.savedOutput());
 });
 $('save-input').addEventListener('click', () => download('quillmere-input.txt', session.program.typed()));
+$('save-picture').addEventListener('click',
+                                   () => download('quillmere-tree.svg', new Blob([picture.file()], {type: 'image/svg+xml'})));
 
 // What the tests read: the kept text exactly as the screen shows it.
 window.quillmere = {transcript: () => screen.text()};

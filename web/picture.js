@@ -138,6 +138,35 @@ export class Picture {
         });
     }
 
+    // The picture as shown, at its own size, as a file of its own: every value, its colours
+    // as the page has them now, nothing it refers to outside itself.
+    file() {
+        const {nodes = [], x, y, way} = this.work ?? {}, {width, height} = this.shape;
+        const page = getComputedStyle(this.svg), colour = (name) => page.getPropertyValue(name).trim();
+        const text = (value) => value.replace(/[<&>]/g, (c) => `&#${c.charCodeAt(0)};`);
+        const paths = [...this.svg.querySelectorAll('path')]
+            .map((path) => `<path class="${path.getAttribute('class')}" d="${path.getAttribute('d')}"/>`);
+        const values = nodes.map((node, i) =>
+            `<text x="${x(i)}" y="${y(node.depth)}"${way.has(i) ? ' class="path"' : ''}>${text(node.value)}</text>`);
+        return `<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${height}" viewBox="0 0 ${width} ${height}">
+<style>
+.edges { fill: none; stroke: ${colour('--edge')}; stroke-width: 2; }
+.way { fill: none; stroke: ${colour('--accent')}; stroke-width: 4; }
+.boxes { fill: ${colour('--node')}; stroke: ${colour('--accent')}; stroke-width: 1.5; }
+.newest { fill: ${colour('--newest')}; stroke: ${colour('--text')}; stroke-width: 3; }
+text { fill: ${colour('--text')}; font: 13px "DejaVu Sans Mono", monospace; text-anchor: middle; dominant-baseline: central; }
+text.path { fill: ${colour('--accent')}; font-weight: 700; }
+</style>
+<rect width="100%" height="100%" fill="${colour('--panel')}"/>
+${paths.join('\n')}
+<g class="nodes">
+${values.join('\n')}
+</g>
+</svg>
+`;
+    }
+
     // What the newest picture has cost so far, all its frames counted.
     get cost() {
         return this.work ? this.work.cost : 0;
