@@ -18,6 +18,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
 import zipfile
 from xml.etree import ElementTree
 
@@ -84,10 +85,10 @@ def wait_for(condition, seconds=20):
 
 
 class Page:
-    def __init__(self, driver, url):
+    def __init__(self, driver, url, shown=OPENING):
         self.driver = driver
         driver.get(url)
-        wait_for(lambda: self.transcript() == OPENING)
+        wait_for(lambda: self.transcript() == shown)
 
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)
@@ -637,6 +638,63 @@ def layout_phone(driver, base, downloads):
     page.shot("phone-320")
 
 
+def travel(driver, base, downloads):
+    """Sessions by link and by file: #input= on both pages, Share's link, Open input, a
+    dropped file, and files refused."""
+    lines = ["50\n", "abc\n", " 70\n", "30\n"]
+    link = "#input=" + urllib.parse.quote("".join(lines))
+    for name, url in [("index.html", base + "index.html" + link),
+                      ("quillmere.html from disk", "file://" + os.path.abspath(os.path.join(web_dir, "quillmere.html")) + link)]:
+        driver.get(url)
+        check(wait_for(lambda: page_transcript(driver) == typed_transcript(lines)),
+              f"{name}{link[:12]}…: the link's input is typed a line at each prompt")
+    page = Page(driver, base + "index.html" + link, typed_transcript(lines))
+    page.keys("12\n")
+    before = wait_for(lambda: page.state() == "waiting" and page.transcript() == typed_transcript(lines + ["12\n"])
+                      and page.transcript())
+    page.click("share")
+    shared = wait_for(lambda: page.js("return document.getElementById('share-link').value"))
+    check(shared and shared.startswith(base + "index.html#input=") and page.js(
+          "return !document.getElementById('share-box').hidden"), f"Share shows the link: {shared[:60]}…")
+    driver.get("about:blank")  # a fresh page, not a jump within this one
+    driver.get(shared)
+    check(wait_for(lambda: page_transcript(driver) == before), "Share's link, opened afresh, gives the same session")
+
+    folder = tempfile.mkdtemp()
+    def write(name, data):
+        path = os.path.join(folder, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
+    text = "40\n45\nxyz\n"
+    page = Page(driver, base + "index.html")
+    chosen = write("input.txt", text.encode())
+    root = driver.execute_cdp_cmd("DOM.getDocument", {})["root"]["nodeId"]
+    node = driver.execute_cdp_cmd("DOM.querySelector", {"nodeId": root, "selector": "#open-file"})["nodeId"]
+    driver.execute_cdp_cmd("DOM.setFileInputFiles", {"files": [chosen], "nodeId": node})
+    check(wait_for(lambda: page.transcript() == pasted_transcript(text)), "Open input types the chosen file in")
+    restart(page)
+    dropped = ("const [name, text] = arguments; const data = new DataTransfer();"
+               "data.items.add(new File([text], name, {type: 'text/plain'}));"
+               "document.getElementById('screen').dispatchEvent(new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true}));")
+    page.js(dropped, "dropped.txt", text)
+    check(wait_for(lambda: page.transcript() == pasted_transcript(text)), "a text file dropped on the transcript is typed in")
+    restart(page)
+    for name, data, why in [("picture.png", b"\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR", "not text"),
+                            ("huge.txt", b"1\n" * (8 << 20) + b"2\n", "larger than 16 MiB")]:
+        node = driver.execute_cdp_cmd("DOM.querySelector", {"nodeId": root, "selector": "#open-file"})["nodeId"]
+        driver.execute_cdp_cmd("DOM.setFileInputFiles", {"files": [write(name, data)], "nodeId": node})
+        status = wait_for(lambda: page.driver.find_element(By.ID, "status").text)
+        check(why in (status or "") and page.transcript() == OPENING, f"{name} is refused, saying why: {status!r}")
+
+
+def page_transcript(driver):
+    try:
+        return driver.execute_script("return window.quillmere?.transcript()")
+    except Exception:  # the page is still loading
+        return None
+
+
 def page_check(*path):
     """A file of the yardsticks that npm installed (tests/npm_tools.sh)."""
     return os.path.join(os.environ["QUILLMERE_PAGE_CHECKS"], *path)
@@ -694,7 +752,7 @@ def lighthouse(driver, base, downloads):
 
 GROUPS = {"typing": typing, "pasting": pasting, "one_file": one_file, "screen": screen,
           "screen_phone": screen_phone, "reader": reader, "picture": picture, "axe": axe,
-          "axe_phone": axe_phone, "lighthouse": lighthouse, "layout_phone": layout_phone, "dist": dist}
+          "axe_phone": axe_phone, "lighthouse": lighthouse, "layout_phone": layout_phone, "travel": travel, "dist": dist}
 
 
 def main():

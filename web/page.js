@@ -139,7 +139,10 @@ async function start() {
             screen.write(bytes, offset, length);
             schedule();
         },
-        waiting: schedule,
+        waiting() {
+            if (linkInput !== '') nextLinkLine.port2.postMessage(null);
+            schedule();
+        },
         running() {
             // A run of output starts: its first picture is due only after the interval.
             if (document.body.dataset.state !== 'running') session.lastPicture = performance.now();
@@ -259,6 +262,68 @@ $('save-output').addEventListener('click', async () => {
 $('save-input').addEventListener('click', () => download('quillmere-input.txt', session.program.typed()));
 $('save-picture').addEventListener('click',
                                    () => download('quillmere-tree.svg', new Blob([picture.file()], {type: 'image/svg+xml'})));
+
+// A link's #input= is typed in a line at each prompt, as it was typed in the session that
+// Share made the link of, so that the link shows the same session; what follows its last
+// line end is left in the field.
+let linkInput = '';
+if (location.hash.startsWith('#input=')) {
+    try {
+        linkInput = decodeURIComponent(location.hash.slice('#input='.length));
+    } catch {  // said once the session has begun, which clears the status line
+        setTimeout(() => ($('status').textContent = "The link's input is not percent-encoded text: nothing was typed."));
+    }
+}
+// A message rather than a timer: a link of many lines is not held back a few ms a line.
+const nextLinkLine = new MessageChannel();
+nextLinkLine.port1.onmessage = () => {
+    if (linkInput === '' || !session.program.waiting) return;
+    const end = linkInput.indexOf('\n') + 1 || linkInput.length;
+    const typed = linkInput.slice(0, end);
+    linkInput = linkInput.slice(end);
+    enter(line.value + typed);
+};
+
+$('share').addEventListener('click', async () => {
+    const typed = await session.program.typed().text();
+    const link = `${location.href.split('#')[0]}#input=${encodeURIComponent(typed)}`;
+    $('share-link').value = link;
+    $('share-box').hidden = false;
+    $('share-link').select();
+    navigator.clipboard?.writeText(link).catch(() => {});  // where the browser allows
+});
+
+// A text file chosen or dropped on the transcript is typed in as a paste.
+const largestInput = 16 << 20;
+async function typeFile(file) {
+    const refuse = (why) => ($('status').textContent = `${file.name}: ${why}; nothing was typed.`);
+    if (line.disabled) return refuse('the session has ended (Start again first)');
+    if (file.size > largestInput) return refuse('larger than 16 MiB');
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    let text;
+    try {
+        if (bytes.includes(0)) throw new Error('a NUL byte');
+        text = new TextDecoder('utf-8', {fatal: true}).decode(bytes);
+    } catch {
+        return refuse('not text');
+    }
+    $('status').textContent = '';
+    line.focus();
+    enter(line.value + text);
+}
+$('open-input').addEventListener('click', () => $('open-file').click());
+$('open-file').addEventListener('change', () => {
+    const file = $('open-file').files[0];
+    $('open-file').value = '';
+    if (file) typeFile(file);
+});
+$('screen').addEventListener('dragover', (event) => event.preventDefault());
+$('screen').addEventListener('drop', (event) => {
+    const file = event.dataTransfer?.files[0];
+    if (!file) return;
+    event.preventDefault();
+    typeFile(file);
+});
 
 // What the tests read: the kept text exactly as the screen shows it.
 window.quillmere = {transcript: () => screen.text()};
