@@ -526,6 +526,22 @@ def picture(driver, base, downloads):
         marked = wait_for(lambda: page.js(way)[1].find(words) >= 0 and page.js(way))
         check(marked and sorted(marked[0]) == path and page.nodes()["newest"] == [value],
               f"after {value} its way down is marked and said: {marked}")
+    # The Step slider, against the program's own listings at those steps.
+    listings = [line for line in native_output(b"50\n30\n70\n20\n40\n60\n80\n50\n").decode().split("\n")
+                if line.endswith(", ")]
+    slider = driver.find_element(By.ID, "step")
+    caption = lambda: page.js("return document.getElementById('picture-caption').textContent")
+    values = lambda: sorted((v for v, _, _ in page.nodes()["nodes"]), key=int)
+    for keys, step in [((Keys.HOME,), 1), ((Keys.ARROW_RIGHT, Keys.ARROW_RIGHT), 3), ((Keys.END,), 8)]:
+        for key in keys:
+            slider.send_keys(key)
+        listing = listings[step - 1].removeprefix("Enter an integer value: ").rstrip(", ").split(", ")
+        shown = wait_for(lambda: caption().startswith(f"After insertion {step} of 8:") and values() == sorted(listing, key=int))
+        check(shown, f"Step {step}: the tree after insertion {step}, as the program listed it: {values()}, {caption()[:40]!r}")
+        if step == 3:
+            check(page.nodes()["newest"] == ["70"] and "70 > 50: right" in caption(),
+                  f"at step 3 the newest is 70, its way down said: {page.nodes()['newest']}")
+    check(accessible_name(driver, "#step") == "Step", f"the slider is named Step: {accessible_name(driver, '#step')!r}")
     page.click("save-picture")
     saved = os.path.join(downloads, "quillmere-tree.svg")
     if check(wait_for(lambda: os.path.exists(saved)), "Save picture downloads quillmere-tree.svg"):

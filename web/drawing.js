@@ -78,6 +78,13 @@ export class Drawings {
     clear() {
         this.count = 0;          // drawings begun, the newest kept among them
         this.copying = false;    // the newest has begun and not ended
+        this.seen = 0;           // bytes of output so far
+        this.starts = new Float64Array(1024);  // where in the output each drawing starts, after its header
+    }
+
+    // Where drawing n (from 1) starts in the program's output, for reading it back later.
+    start(n) {
+        return this.starts[n - 1];
     }
 
     // Writes of the program's standard output: bytes from offset, the writes ending at
@@ -88,7 +95,12 @@ export class Drawings {
             const at = offset + end;
             if (bytes[at - 2] === asterisk && endsWith(bytes, at, headerBytes)) {
                 if (from >= 0) this.keep(bytes, from, at - headerBytes.length);
-                this.count++;
+                if (this.count === this.starts.length) {
+                    const larger = new Float64Array(2 * this.count);
+                    larger.set(this.starts);
+                    this.starts = larger;
+                }
+                this.starts[this.count++] = this.seen + end;
                 this.kept[this.count % 3].length = 0;
                 from = at;
             } else if (from >= 0 && bytes[at - 1] === space && endsWith(bytes, at, promptBytes)) {
@@ -98,6 +110,7 @@ export class Drawings {
         }
         if (from >= 0) this.keep(bytes, from, offset + length);
         this.copying = from >= 0;
+        this.seen += length;
     }
 
     // Adds bytes [from, to) to the newest drawing.

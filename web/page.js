@@ -24,6 +24,7 @@ const screen = new Screen({scroller: $('screen'), transcript: $('transcript'), f
                            notice: $('dropped'), probe: $('probe')});
 const picture = new Picture($('picture'), $('picture-frame'), $('picture-caption'));
 const table = new TreeTable($('tree-details'), $('tree-table').tBodies[0]);
+const slider = $('step');
 handGestures($('picture-frame'), picture);
 
 let modulePromise = null;
@@ -87,8 +88,13 @@ pictureChannel.port1.onmessage = () => {
         const before = session.drawn.number === newest - 1 ? session.drawn.tree
                        : parseDrawing(drawings.text(newest - 1) ?? '');
         session.drawn = {number: newest, tree, newest: newestNode(before, tree)};
-        picture.draw(tree, session.drawn.newest, performance.now() - started);
-        table.show(tree);
+        if (!slider.held) {  // new output brings the picture back to the latest step
+            picture.draw(tree, session.drawn.newest, performance.now() - started, [newest, newest]);
+            table.show(tree);
+        }
+        slider.disabled = false;
+        slider.max = newest;
+        if (!slider.held) slider.value = newest;
     }
     session.lastPicture = performance.now();
     if (quiet()) {
@@ -123,6 +129,8 @@ async function start() {
     session.drawings.clear();
     session.drawn = {number: 0, tree: [], newest: -1};
     session.spoken = 0;
+    slider.disabled = true;
+    slider.max = slider.value = 1;
     picture.draw([], -1, 0);
     table.show([]);
     document.body.dataset.state = 'running';
@@ -262,6 +270,32 @@ $('save-output').addEventListener('click', async () => {
 $('save-input').addEventListener('click', () => download('quillmere-input.txt', session.program.typed()));
 $('save-picture').addEventListener('click',
                                    () => download('quillmere-tree.svg', new Blob([picture.file()], {type: 'image/svg+xml'})));
+
+// The Step slider: the tree after any earlier insertion, read back from the program's own
+// output. Where each drawing starts was noted as it went by; the bytes of the one asked
+// for and the one before it (to see which node it added) come from running the module
+// again up to there, as Save output does, so that nothing is kept of old drawings.
+slider.held = false;  // while a pointer holds it, new output leaves it where it is
+slider.addEventListener('pointerdown', () => (slider.held = true));
+slider.addEventListener('pointerup', () => (slider.held = false));
+let stepAsked = 0;
+slider.addEventListener('input', async () => {
+    const k = Number(slider.value), n = Number(slider.max), asked = ++stepAsked;
+    const program = session.program, drawings = session.drawings;
+    if (k === session.drawn.number) {
+        picture.draw(session.drawn.tree, session.drawn.newest, 0, [k, n]);
+        table.show(session.drawn.tree);
+        return;
+    }
+    const from = drawings.start(Math.max(1, k - 1)), to = k < drawings.count ? drawings.start(k + 1) : program.written;
+    const bytes = new Uint8Array(await (await program.outputBetween(from, to)).arrayBuffer());
+    if (asked !== stepAsked || program !== session.program) return;  // asked again since
+    const decoder = new TextDecoder(), middle = drawings.start(k) - from;
+    const tree = parseDrawing(decoder.decode(bytes.subarray(k > 1 ? middle : 0)));
+    const before = k > 1 ? parseDrawing(decoder.decode(bytes.subarray(0, middle))) : [];
+    picture.draw(tree, newestNode(before, tree), 0, [k, n]);
+    table.show(tree);
+});
 
 // A link's #input= is typed in a line at each prompt, as it was typed in the session that
 // Share made the link of, so that the link shows the same session; what follows its last

@@ -74,10 +74,10 @@ export class Picture {
         this.scale(around);
     }
 
-    // Draws nodes (as parseDrawing gives them), newest being an index or -1, after reading
-    // them took `spent` milliseconds; the cost counts that, this, the later frames and the
+    // Draws nodes (as parseDrawing gives them), newest being an index or -1, at step
+    // [k, n] if given, after reading them took `spent` milliseconds; the cost counts that, this, the later frames and the
     // browser's work on each.
-    draw(nodes, newest, spent) {
+    draw(nodes, newest, spent, step = null) {
         const started = performance.now() - spent;
         if (nodes.length === 0) this.size = 'auto';  // a new tree starts at the default view
         const longest = nodes.reduce((widest, node) => Math.max(widest, node.value.length), 2);
@@ -105,7 +105,8 @@ export class Picture {
                         (newest >= 0 ? `<path class="newest" d="${box(newest)}"/>` : '') + '<g class="nodes"></g>';
         const way = new Set(wayDown(nodes, newest));
         this.caption.textContent = nodes.length === 0 ? 'The tree is empty.'
-            : `${nodes.length} node${nodes.length === 1 ? '' : 's'}, ${depth + 1} level${depth === 0 ? '' : 's'}` +
+            : (step ? `After insertion ${step[0]} of ${step[1]}: ` : '') +
+              `${nodes.length} node${nodes.length === 1 ? '' : 's'}, ${depth + 1} level${depth === 0 ? '' : 's'}` +
               (newest >= 0 ? `; the newest, ${nodes[newest].value}, is marked: ${wayInWords(nodes, newest)}.` : '.');
         this.shape = {width, height, newest: newest >= 0 ? [x(newest), y(nodes[newest].depth)] : null};
         this.scale();

@@ -198,14 +198,19 @@ export class Program {
     savedOutput() {
         return replay(this.module, this.input.read(), this.ended, this.written);
     }
+
+    // The bytes [from, to) of what the program has written, as a Blob, the same way.
+    outputBetween(from, to) {
+        return replay(this.module, this.input.read(), this.ended, Math.min(to, this.written), from);
+    }
 }
 
 // Runs module on this text, a line a read, then the end of input if ended, and keeps what
-// it writes to standard output, the first `total` bytes of it.
-export function replay(module, text, ended, total) {
+// it writes to standard output from byte `from` up to byte `total`.
+export function replay(module, text, ended, total, from = 0) {
     return new Promise((resolve, reject) => {
         const parts = [];
-        let chunk = new Uint8Array(savedChunkBytes), filled = 0, kept = 0, done = false;
+        let chunk = new Uint8Array(savedChunkBytes), filled = 0, kept = 0, written = 0, done = false;
         const lines = new Lines(ended ? [...text, null] : text);
         let sliceStart = performance.now();
         const turns = turnTaker();
@@ -232,7 +237,9 @@ export function replay(module, text, ended, total) {
             },
             write(fd, bytes, offset, length) {
                 if (fd !== 1 || done) return length;
-                for (let at = offset, left = Math.min(length, total - kept); left > 0;) {
+                const before = Math.min(length, Math.max(0, from - written));  // bytes ahead of `from`
+                written += length;
+                for (let at = offset + before, left = Math.min(length - before, total - from - kept); left > 0;) {
                     if (filled === chunk.length) {
                         parts.push(chunk);
                         chunk = new Uint8Array(savedChunkBytes);
@@ -245,7 +252,7 @@ export function replay(module, text, ended, total) {
                     at += part;
                     left -= part;
                 }
-                if (kept === total) finish();
+                if (kept === total - from) finish();
                 return length;
             },
         };
