@@ -76,6 +76,12 @@ function paint() {
     }
 }
 
+// A tree in the picture and in the table alike.
+function show(tree, newest, spent, step = null) {
+    picture.draw(tree, newest, spent, step);
+    table.show(tree);
+}
+
 const pictureChannel = new MessageChannel();
 pictureChannel.port1.onmessage = () => {
     session.pictureAsked = false;
@@ -89,8 +95,7 @@ pictureChannel.port1.onmessage = () => {
                        : parseDrawing(drawings.text(newest - 1) ?? '');
         session.drawn = {number: newest, tree, newest: newestNode(before, tree)};
         if (!slider.held) {  // new output brings the picture back to the latest step
-            picture.draw(tree, session.drawn.newest, performance.now() - started, [newest, newest]);
-            table.show(tree);
+            show(tree, session.drawn.newest, performance.now() - started, [newest, newest]);
         }
         slider.disabled = false;
         slider.max = newest;
@@ -131,8 +136,7 @@ async function start() {
     session.spoken = 0;
     slider.disabled = true;
     slider.max = slider.value = 1;
-    picture.draw([], -1, 0);
-    table.show([]);
+    show([], -1, 0);
     document.body.dataset.state = 'running';
     showEnded(null);
     line.value = '';
@@ -283,8 +287,7 @@ slider.addEventListener('input', async () => {
     const k = Number(slider.value), n = Number(slider.max), asked = ++stepAsked;
     const program = session.program, drawings = session.drawings;
     if (k === session.drawn.number) {
-        picture.draw(session.drawn.tree, session.drawn.newest, 0, [k, n]);
-        table.show(session.drawn.tree);
+        show(session.drawn.tree, session.drawn.newest, 0, [k, n]);
         return;
     }
     const from = drawings.start(Math.max(1, k - 1)), to = k < drawings.count ? drawings.start(k + 1) : program.written;
@@ -293,8 +296,7 @@ slider.addEventListener('input', async () => {
     const decoder = new TextDecoder(), middle = drawings.start(k) - from;
     const tree = parseDrawing(decoder.decode(bytes.subarray(k > 1 ? middle : 0)));
     const before = k > 1 ? parseDrawing(decoder.decode(bytes.subarray(0, middle))) : [];
-    picture.draw(tree, newestNode(before, tree), 0, [k, n]);
-    table.show(tree);
+    show(tree, newestNode(before, tree), 0, [k, n]);
 });
 
 // A link's #input= is typed in a line at each prompt, as it was typed in the session that

@@ -95,15 +95,15 @@ export class Picture {
             if (i !== newest) boxes.push(box(i));
         });
         // The newest value's way down: the edges from the root to it.
-        const wayEdges = [];
-        for (let at = newest; at >= 0 && nodes[at].parent >= 0; at = nodes[at].parent) wayEdges.push(edge(at));
+        const path = wayDown(nodes, newest);
+        const wayEdges = path.length > 0 ? [...path.slice(1), newest].map(edge) : [];
         const svg = this.svg;
         svg.setAttribute('viewBox', `0 0 ${width} ${height}`);
         svg.setAttribute('preserveAspectRatio', 'none');
         svg.innerHTML = `<path class="edges" d="${edges.join('')}"/><path class="way" d="${wayEdges.join('')}"/>` +
                         `<path class="boxes" d="${boxes.join('')}"/>` +
                         (newest >= 0 ? `<path class="newest" d="${box(newest)}"/>` : '') + '<g class="nodes"></g>';
-        const way = new Set(wayDown(nodes, newest));
+        const way = new Set(path);
         this.caption.textContent = nodes.length === 0 ? 'The tree is empty.'
             : (step ? `After insertion ${step[0]} of ${step[1]}: ` : '') +
               `${nodes.length} node${nodes.length === 1 ? '' : 's'}, ${depth + 1} level${depth === 0 ? '' : 's'}` +
