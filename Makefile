@@ -9,24 +9,33 @@ PREFIX ?= /usr/local
 # Runs a command without its chatter, which is shown only if the command fails.
 quietly = out=$$($(1) 2>&1) || { printf '%s\n' "$$out"; exit 1; }
 
-# The dialogue on a clean screen: one line of progress the first time, then nothing.
+# Each command first installs what it needs and this machine lacks (tools/prerequisites.sh).
+prerequisites = tools/prerequisites.sh $(1)
+
+# The dialogue on a clean screen: one line of progress the first time, on standard error
+# so that it never mixes with the dialogue, then nothing.
 run:
-	@[ -f $(BUILD)/quillmere ] || echo "Building quillmere..."
+	@$(call prerequisites,run)
+	@[ -f $(BUILD)/quillmere ] || echo "Building quillmere..." >&2
 	@$(MAKE) --no-print-directory configure
 	@$(call quietly,cmake --build $(BUILD) --target quillmere)
 	@./$(BUILD)/quillmere
 
-# The build is shown only if it fails; then each test as it ends, and what failed.
-test: configure
+# The build is shown only if it fails; then each test as it ends, what failed, and why
+# any test was skipped.
+test:
+	@$(call prerequisites,test)
+	@$(MAKE) --no-print-directory configure
 	@echo "Building quillmere and its tests..."
 	@$(call quietly,cmake --build $(BUILD) --parallel)
-	@cd $(BUILD) && ctest --output-on-failure --no-tests=error --parallel $(JOBS) --progress
+	@cd $(BUILD) && status=0 && \
+	  { ctest --output-on-failure --no-tests=error --parallel $(JOBS) --progress --output-junit ctest.xml || \
+	    status=$$?; } && python3 $(CURDIR)/tests/skipped.py ctest.xml && exit $$status
 
 # The program as WebAssembly and its page, in $(BUILD)/web: node web/cli.mjs runs it.
-web: configure
-	@grep -q '^QUILLMERE_WEB_FOUND:INTERNAL=TRUE' $(BUILD)/CMakeCache.txt || \
-	  { echo "make web needs the WebAssembly toolchain: $$(sed -n 's/^QUILLMERE_WEB_INSTALL:INTERNAL=//p' \
-	    $(BUILD)/CMakeCache.txt)"; exit 1; }
+web:
+	@$(call prerequisites,web)
+	@$(MAKE) --no-print-directory configure
 	@$(call quietly,cmake --build $(BUILD) --target web)
 	@echo "Built $(BUILD)/web: index.html, quillmere.html and quillmere.wasm"
 
@@ -41,9 +50,7 @@ sanitize:
 	@$(MAKE) --no-print-directory test BUILD=build-sanitize CMAKE_FLAGS="$(CMAKE_FLAGS) -DQUILLMERE_SANITIZE=ON"
 
 bench: configure
-	@grep -q '^benchmark_DIR:PATH=/' $(BUILD)/CMakeCache.txt || \
-	  { echo "make bench needs Google Benchmark: apt-get install libbenchmark-dev"; exit 1; }
-	cmake --build $(BUILD) --target tree_bench
+	@$(call quietly,cmake --build $(BUILD) --target tree_bench)
 	./$(BUILD)/bench/tree_bench
 
 install: configure

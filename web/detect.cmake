@@ -3,8 +3,8 @@
 # one-file page. Sets QUILLMERE_WEB_FOUND, the tools' paths and QUILLMERE_WEB_INSTALL, the
 # line that installs what is missing.
 set(QUILLMERE_WEB AUTO CACHE STRING "Build the WebAssembly module and test it: AUTO, ON or OFF")
-set(QUILLMERE_WEB_INSTALL
-    "apt-get install clang lld wasi-libc libc++-dev-wasm32 libclang-rt-dev-wasm32 binaryen nodejs esbuild")
+# The packages are listed once, in tools/prerequisites.sh.
+set(QUILLMERE_WEB_INSTALL "tools/prerequisites.sh web installs it")
 set(QUILLMERE_WEB_FOUND FALSE)
 if(NOT QUILLMERE_WEB STREQUAL OFF)
   find_program(QUILLMERE_CLANGXX clang++)

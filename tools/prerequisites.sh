@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Installs what a make target needs and this machine lacks, from the system's own packages
+# (Debian 12, or Ubuntu 24.04 with its names): as root with apt-get, otherwise through
+# sudo, which asks as usual, saying first what it installs. Where it cannot, it stops with
+# the one line to run. The one list of what Quillmere needs, for make and CI alike:
+#   prerequisites.sh run    a compiler and CMake: what make run needs
+#   prerequisites.sh web    and the WebAssembly toolchain: what make web needs
+#   prerequisites.sh test   everything make test runs, so that nothing is skipped
+#   prerequisites.sh ci     that, and what only CI uses: format, tidiness, fuzzing, a chroot
+set -euo pipefail
+
+run=(g++ cmake make)
+web=("${run[@]}" clang lld wasi-libc libc++-dev-wasm32 libclang-rt-dev-wasm32 binaryen nodejs esbuild)
+# GoogleTest and Benchmark; Python for the terminal test; groff for the manual page; dpkg-dev,
+# file and lintian for the package; git and certificates for the release folder and npm.
+test=("${web[@]}" libgtest-dev libbenchmark-dev python3 groff-base dpkg-dev file lintian git ca-certificates npm
+  chromium chromium-driver python3-selenium)
+ci=("${test[@]}" clang-format clang-tidy afl++ debootstrap)
+
+case ${1:-} in
+  run) wanted=("${run[@]}") ;;
+  web) wanted=("${web[@]}") ;;
+  test) wanted=("${test[@]}") ;;
+  ci) wanted=("${ci[@]}") ;;
+  *)
+    echo "usage: $0 run|web|test|ci" >&2
+    exit 2
+    ;;
+esac
+target=$1
+who="make $target"
+[[ $target == ci ]] && who=CI
+
+if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
+  # Not a Debian system: its own package manager has other names, so only say what is used.
+  if [[ $target == run ]] && ! { command -v c++ && command -v cmake; } >/dev/null; then
+    echo "make run needs a C++17 compiler (c++) and CMake 3.16 or later: install them first" >&2
+    exit 1
+  fi
+  [[ $target == run ]] || echo "not a Debian system: $who uses ${wanted[*]}, or what this system calls them" >&2
+  exit 0
+fi
+
+# Ubuntu ships Chromium and its driver under other names.
+if grep -qs '^ID=ubuntu' /etc/os-release; then
+  for i in "${!wanted[@]}"; do
+    case ${wanted[i]} in
+      chromium) wanted[i]=chromium-browser ;;
+      chromium-driver) wanted[i]=chromium-chromedriver ;;
+    esac
+  done
+fi
+
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${wanted[@]}" 2>/dev/null |
+  awk '$NF == "installed" { print $1 }') || true
+missing=()
+for package in "${wanted[@]}"; do
+  grep -qx -- "$package" <<<"$installed" && continue
+  # Node.js from elsewhere than Debian brings its own npm, which Debian's npm would replace.
+  [[ $package == npm ]] && command -v npm >/dev/null && continue
+  missing+=("$package")
+done
+((${#missing[@]})) || exit 0
+
+line="apt-get install ${missing[*]}"
+if [[ $(id -u) -eq 0 ]]; then
+  as_root=()
+elif command -v sudo >/dev/null; then
+  as_root=(sudo)
+  line="sudo $line"
+else
+  echo "$who needs Debian's packages that are not here; as root, run: $line" >&2
+  exit 1
+fi
+echo "$who installs, with ${as_root[*]:+sudo }apt-get: ${missing[*]}" >&2
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+started=$SECONDS
+if "${as_root[@]}" apt-get update -q >"$log" 2>&1 &&
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" \
+    >>"$log" 2>&1; then
+  echo "installed ${#missing[@]} packages in $((SECONDS - started)) s" >&2
+else
+  tail -n 20 "$log" >&2
+  echo "$who could not install what it needs; run: $line" >&2
+  exit 1
+fi
