@@ -1,17 +1,22 @@
 // The page's floor: the module run by the page's own host on the same pasted lines, with
 // its output thrown away, so that bench/page.py can say what the page costs beyond it.
 // It marks <body> as the page does: data-state is `waiting` once the program waits.
-import {Program} from './program.js';
+import { Program } from "./program.js";
 
-const module = await WebAssembly.compile(await (await fetch('quillmere.wasm')).arrayBuffer());
+const module = await WebAssembly.compile(await (await fetch("quillmere.wasm")).arrayBuffer());
 const encoder = new TextEncoder();
 const state = (value) => () => (document.body.dataset.state = value);
-const program = new Program(module, {output() {}, error() {}, waiting: state('waiting'), running: state('running')});
+const program = new Program(module, {
+  output() {},
+  error() {},
+  waiting: state("waiting"),
+  running: state("running"),
+});
 program.start();
 
-const line = document.getElementById('line');
-line.addEventListener('input', () => {
-    const lines = line.value.split('\n');
-    line.value = lines.pop();
-    for (const complete of lines) program.send(encoder.encode(complete + '\n'));
+const line = document.getElementById("line");
+line.addEventListener("input", () => {
+  const lines = line.value.split("\n");
+  line.value = lines.pop();
+  for (const complete of lines) program.send(encoder.encode(complete + "\n"));
 });

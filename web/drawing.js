@@ -5,48 +5,51 @@
 // down, so a right child's parent is the nearest line below it that is one level less
 // deep, and a left child's the nearest such line above it.
 
-export const header = '\nPrinting Tree (Vedaz) ****************\n';
-export const prompt = '\nEnter an integer value: ';
+export const header = "\nPrinting Tree (Vedaz) ****************\n";
+export const prompt = "\nEnter an integer value: ";
 export const retry = "That's not an integer - please try again: ";
 
-const nodeLine = /^( *)([<\/\\])(-?\d+)[<`.:]$/;
+const nodeLine = /^( *)([</\\])(-?\d+)[<`.:]$/;
 
 // The nodes in ascending order, each {value, depth, side, parent}: parent is an index into
 // the same array, or -1 for the root. The drawing ends at the first line that is neither a
 // node nor empty: the prompt after it.
 export function parseDrawing(text) {
-    const lines = [];
-    for (const line of text.split('\n')) {
-        const match = nodeLine.exec(line);
-        if (!match && line !== '') break;
-        if (!match) continue;
-        const blanks = match[1].length;
-        lines.push({value: match[3], depth: match[2] === '<' ? 0 : (blanks + 1) / 10, side: match[2]});
-    }
-    lines.reverse();  // ascending, as the listing has them
-    const nodes = lines.map((line) => ({...line, parent: -1}));
-    const lastAtDepth = [];  // in ascending order, the latest node seen at each depth
-    nodes.forEach((node, i) => {
-        if (node.side === '/') node.parent = lastAtDepth[node.depth - 1] ?? -1;
-        lastAtDepth[node.depth] = i;
+  const lines = [];
+  for (const line of text.split("\n")) {
+    const match = nodeLine.exec(line);
+    if (!match && line !== "") break;
+    if (!match) continue;
+    const blanks = match[1].length;
+    lines.push({
+      value: match[3],
+      depth: match[2] === "<" ? 0 : (blanks + 1) / 10,
+      side: match[2],
     });
-    const nextAtDepth = [];
-    for (let i = nodes.length - 1; i >= 0; i--) {
-        const node = nodes[i];
-        if (node.side === '\\') node.parent = nextAtDepth[node.depth - 1] ?? -1;
-        nextAtDepth[node.depth] = i;
-    }
-    return nodes;
+  }
+  lines.reverse(); // ascending, as the listing has them
+  const nodes = lines.map((line) => ({ ...line, parent: -1 }));
+  const lastAtDepth = []; // in ascending order, the latest node seen at each depth
+  nodes.forEach((node, i) => {
+    if (node.side === "/") node.parent = lastAtDepth[node.depth - 1] ?? -1;
+    lastAtDepth[node.depth] = i;
+  });
+  const nextAtDepth = [];
+  for (let i = nodes.length - 1; i >= 0; i--) {
+    const node = nodes[i];
+    if (node.side === "\\") node.parent = nextAtDepth[node.depth - 1] ?? -1;
+    nextAtDepth[node.depth] = i;
+  }
+  return nodes;
 }
 
 // The node that one insertion added to `before`, as an index into `after`, or -1. A new
 // leaf shifts the ascending order by one at its place and leaves every other node where it was.
 export function newestNode(before, after) {
-    if (after.length !== before.length + 1) return -1;
-    const same = (a, b) => a.value === b.value && a.depth === b.depth && a.side === b.side;
-    for (let i = 0; i < before.length; i++)
-        if (!same(before[i], after[i])) return i;
-    return before.length;
+  if (after.length !== before.length + 1) return -1;
+  const same = (a, b) => a.value === b.value && a.depth === b.depth && a.side === b.side;
+  for (let i = 0; i < before.length; i++) if (!same(before[i], after[i])) return i;
+  return before.length;
 }
 
 // Keeps the program's newest drawings for the picture: the newest complete one, the one
@@ -56,85 +59,86 @@ export function newestNode(before, after) {
 // are found at the ends of writes, with no search through the output, and what lies between
 // a drawing and the next header (the prompt, retry texts, the listing) is never copied: a
 // flood of refused lines takes no memory.
-const headerBytes = new TextEncoder().encode(header.slice(1));  // from the P
-const promptBytes = new TextEncoder().encode(prompt.slice(1));  // from the E
-const asterisk = 42, space = 32;
+const headerBytes = new TextEncoder().encode(header.slice(1)); // from the P
+const promptBytes = new TextEncoder().encode(prompt.slice(1)); // from the E
+const asterisk = 42,
+  space = 32;
 
 // Whether bytes hold text just before position at.
 function endsWith(bytes, at, text) {
-    if (at - text.length < 0) return false;
-    for (let i = 0; i < text.length; i++)
-        if (bytes[at - text.length + i] !== text[i]) return false;
-    return true;
+  if (at - text.length < 0) return false;
+  for (let i = 0; i < text.length; i++) if (bytes[at - text.length + i] !== text[i]) return false;
+  return true;
 }
 
 export class Drawings {
-    constructor() {
-        this.kept = [0, 1, 2].map(() => ({bytes: new Uint8Array(1 << 12), length: 0}));
-        this.clear();
-        this.decoder = new TextDecoder();
-    }
+  constructor() {
+    this.kept = [0, 1, 2].map(() => ({ bytes: new Uint8Array(1 << 12), length: 0 }));
+    this.clear();
+    this.decoder = new TextDecoder();
+  }
 
-    clear() {
-        this.count = 0;          // drawings begun, the newest kept among them
-        this.copying = false;    // the newest has begun and not ended
-        this.seen = 0;           // bytes of output so far
-        this.starts = new Float64Array(1024);  // where in the output each drawing starts, after its header
-    }
+  clear() {
+    this.count = 0; // drawings begun, the newest kept among them
+    this.copying = false; // the newest has begun and not ended
+    this.seen = 0; // bytes of output so far
+    this.starts = new Float64Array(1024); // where in the output each drawing starts, after its header
+  }
 
-    // Where drawing n (from 1) starts in the program's output, for reading it back later.
-    start(n) {
-        return this.starts[n - 1];
-    }
+  // Where drawing n (from 1) starts in the program's output, for reading it back later.
+  start(n) {
+    return this.starts[n - 1];
+  }
 
-    // Writes of the program's standard output: bytes from offset, the writes ending at
-    // `ends` (counted from offset).
-    add(bytes, offset, length, ends) {
-        let from = this.copying ? offset : -1;  // where the newest drawing's bytes start here
-        for (const end of ends) {
-            const at = offset + end;
-            if (bytes[at - 2] === asterisk && endsWith(bytes, at, headerBytes)) {
-                if (from >= 0) this.keep(bytes, from, at - headerBytes.length);
-                if (this.count === this.starts.length) {
-                    const larger = new Float64Array(2 * this.count);
-                    larger.set(this.starts);
-                    this.starts = larger;
-                }
-                this.starts[this.count++] = this.seen + end;
-                this.kept[this.count % 3].length = 0;
-                from = at;
-            } else if (from >= 0 && bytes[at - 1] === space && endsWith(bytes, at, promptBytes)) {
-                this.keep(bytes, from, at - promptBytes.length);
-                from = -1;
-            }
+  // Writes of the program's standard output: bytes from offset, the writes ending at
+  // `ends` (counted from offset).
+  add(bytes, offset, length, ends) {
+    let from = this.copying ? offset : -1; // where the newest drawing's bytes start here
+    for (const end of ends) {
+      const at = offset + end;
+      if (bytes[at - 2] === asterisk && endsWith(bytes, at, headerBytes)) {
+        if (from >= 0) this.keep(bytes, from, at - headerBytes.length);
+        if (this.count === this.starts.length) {
+          const larger = new Float64Array(2 * this.count);
+          larger.set(this.starts);
+          this.starts = larger;
         }
-        if (from >= 0) this.keep(bytes, from, offset + length);
-        this.copying = from >= 0;
-        this.seen += length;
+        this.starts[this.count++] = this.seen + end;
+        this.kept[this.count % 3].length = 0;
+        from = at;
+      } else if (from >= 0 && bytes[at - 1] === space && endsWith(bytes, at, promptBytes)) {
+        this.keep(bytes, from, at - promptBytes.length);
+        from = -1;
+      }
     }
+    if (from >= 0) this.keep(bytes, from, offset + length);
+    this.copying = from >= 0;
+    this.seen += length;
+  }
 
-    // Adds bytes [from, to) to the newest drawing.
-    keep(bytes, from, to) {
-        const drawing = this.kept[this.count % 3], length = drawing.length + to - from;
-        if (length > drawing.bytes.length) {
-            const larger = new Uint8Array(Math.max(2 * drawing.bytes.length, length));
-            larger.set(drawing.bytes.subarray(0, drawing.length));
-            drawing.bytes = larger;
-        }
-        drawing.bytes.set(bytes.subarray(from, to), drawing.length);
-        drawing.length = length;
+  // Adds bytes [from, to) to the newest drawing.
+  keep(bytes, from, to) {
+    const drawing = this.kept[this.count % 3],
+      length = drawing.length + to - from;
+    if (length > drawing.bytes.length) {
+      const larger = new Uint8Array(Math.max(2 * drawing.bytes.length, length));
+      larger.set(drawing.bytes.subarray(0, drawing.length));
+      drawing.bytes = larger;
     }
+    drawing.bytes.set(bytes.subarray(from, to), drawing.length);
+    drawing.length = length;
+  }
 
-    // The newest complete drawing's number (the first drawing is 1), or 0 if there is
-    // none yet: when the program waits, the drawing it wrote last is complete.
-    newestComplete(waiting) {
-        return this.count - (this.copying && !waiting ? 1 : 0);
-    }
+  // The newest complete drawing's number (the first drawing is 1), or 0 if there is
+  // none yet: when the program waits, the drawing it wrote last is complete.
+  newestComplete(waiting) {
+    return this.count - (this.copying && !waiting ? 1 : 0);
+  }
 
-    // The text of drawing n while it is kept, without its header; otherwise null.
-    text(n) {
-        if (n < 1 || n > this.count || n <= this.count - 3) return null;
-        const drawing = this.kept[n % 3];
-        return this.decoder.decode(drawing.bytes.subarray(0, drawing.length));
-    }
+  // The text of drawing n while it is kept, without its header; otherwise null.
+  text(n) {
+    if (n < 1 || n > this.count || n <= this.count - 3) return null;
+    const drawing = this.kept[n % 3];
+    return this.decoder.decode(drawing.bytes.subarray(0, drawing.length));
+  }
 }

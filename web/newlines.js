@@ -4,87 +4,101 @@
 // capacity. No DOM: Node tests it.
 //
 // The module, as wasm-as --enable-simd assembles newlines.wat (a test checks that it does):
-export const assembled = 'AGFzbQEAAAABFwNgBH9/f38Bf2AFf39/f38Bf2ABfwF7AwUEAQIAAAUDAQABBxICBm1lbW9yeQIABWZlZWRzAAAKsgIE0QEAAkADQCAAQcAAaiABSw0BIAAQASAAQRBqEAH9UCAAQSBqEAEgAEEwahAB/VD9UP1TBEAgACACIAMgBBACIQQgAEEQaiACIAMgBBACIQQgAEEgaiACIAMgBBACIQQgAEEwaiACIAMgBBACIQQLIABBwABqIQAMAAsACwJAA0AgAEEQaiABSw0BIAAgAiADIAQQAiEEIABBEGohAAwACwALAkADQCAAIAFPDQEgAC0AAEEKRgRAIAAgAiADIAQQAyEECyAAQQFqIQAMAAsACyAECw4AIAD9AAQAQQr9D/0jCzYBAX8gABAB/WQhBAJAA0AgBEUNASAAIARoaiABIAIgAxADIQMgBCAEQQFrcSEEDAALAAsgAwsXACABIAMgAnFBAnRqIAA2AgAgA0EBags=';
+export const assembled =
+  "AGFzbQEAAAABFwNgBH9/f38Bf2AFf39/f38Bf2ABfwF7AwUEAQIAAAUDAQABBxICBm1lbW9yeQIABWZlZWRzAAAKsgIE0QEAAkADQCAAQcAAaiABSw0BIAAQASAAQRBqEAH9UCAAQSBqEAEgAEEwahAB/VD9UP1TBEAgACACIAMgBBACIQQgAEEQaiACIAMgBBACIQQgAEEgaiACIAMgBBACIQQgAEEwaiACIAMgBBACIQQLIABBwABqIQAMAAsACwJAA0AgAEEQaiABSw0BIAAgAiADIAQQAiEEIABBEGohAAwACwALAkADQCAAIAFPDQEgAC0AAEEKRgRAIAAgAiADIAQQAyEECyAAQQFqIQAMAAsACyAECw4AIAD9AAQAQQr9D/0jCzYBAX8gABAB/WQhBAJAA0AgBEUNASAAIARoaiABIAIgAxADIQMgBCAEQQFrcSEEDAALAAsgAwsXACABIAMgAnFBAnRqIAA2AgAgA0EBags=";
 const compiled = new WebAssembly.Module(Uint8Array.from(atob(assembled), (c) => c.charCodeAt(0)));
 const pageBytes = 1 << 16;
-const pieceBytes = 1 << 20;  // the most one call looks through
+const pieceBytes = 1 << 20; // the most one call looks through
 
 export class ByteRing {
-    // capacity: a power of two, at least 64 KiB. Where line feeds are is found for the last
-    // `feedsKept` of them at most.
-    constructor(capacity, feedsKept) {
-        this.feedsKept = feedsKept;
-        this.places = new Float64Array(feedsKept);
-        this.slots = 2 ** Math.ceil(Math.log2(feedsKept));  // after the ring, in the same memory
-        const {exports} = new WebAssembly.Instance(compiled);
-        this.memory = exports.memory;
-        this.feeds = exports.feeds;
-        this.capacity = 0;
-        this.resize(capacity);
-    }
+  // capacity: a power of two, at least 64 KiB. Where line feeds are is found for the last
+  // `feedsKept` of them at most.
+  constructor(capacity, feedsKept) {
+    this.feedsKept = feedsKept;
+    this.places = new Float64Array(feedsKept);
+    this.slots = 2 ** Math.ceil(Math.log2(feedsKept)); // after the ring, in the same memory
+    const { exports } = new WebAssembly.Instance(compiled);
+    this.memory = exports.memory;
+    this.feeds = exports.feeds;
+    this.capacity = 0;
+    this.resize(capacity);
+  }
 
-    resize(capacity) {
-        const pages = Math.ceil((capacity + 4 * this.slots) / pageBytes);
-        this.memory.grow(pages - this.memory.buffer.byteLength / pageBytes);
-        this.capacity = capacity;
-        this.bytes = new Uint8Array(this.memory.buffer, 0, capacity);
-        this.found = new Int32Array(this.memory.buffer, capacity, this.slots);
-    }
+  resize(capacity) {
+    const pages = Math.ceil((capacity + 4 * this.slots) / pageBytes);
+    this.memory.grow(pages - this.memory.buffer.byteLength / pageBytes);
+    this.capacity = capacity;
+    this.bytes = new Uint8Array(this.memory.buffer, 0, capacity);
+    this.found = new Int32Array(this.memory.buffer, capacity, this.slots);
+  }
 
-    // The one or two stretches of memory that hold [from, to).
-    stretches(from, to) {
-        const start = from % this.capacity, stop = start + (to - from);
-        return stop <= this.capacity ? [[start, stop]] : [[start, this.capacity], [0, stop - this.capacity]];
-    }
+  // The one or two stretches of memory that hold [from, to).
+  stretches(from, to) {
+    const start = from % this.capacity,
+      stop = start + (to - from);
+    return stop <= this.capacity
+      ? [[start, stop]]
+      : [
+          [start, this.capacity],
+          [0, stop - this.capacity],
+        ];
+  }
 
-    // Stores length bytes of source from offset, at place at.
-    put(at, source, offset, length) {
-        for (const [start, stop] of this.stretches(at, at + length)) {
-            this.bytes.set(source.subarray(offset, offset + stop - start), start);
-            offset += stop - start;
-        }
+  // Stores length bytes of source from offset, at place at.
+  put(at, source, offset, length) {
+    for (const [start, stop] of this.stretches(at, at + length)) {
+      this.bytes.set(source.subarray(offset, offset + stop - start), start);
+      offset += stop - start;
     }
+  }
 
-    // A copy of the bytes at [from, to).
-    take(from, to) {
-        const out = new Uint8Array(to - from);
-        let filled = 0;
-        for (const [start, stop] of this.stretches(from, to)) {
-            out.set(this.bytes.subarray(start, stop), filled);
-            filled += stop - start;
-        }
-        return out;
+  // A copy of the bytes at [from, to).
+  take(from, to) {
+    const out = new Uint8Array(to - from);
+    let filled = 0;
+    for (const [start, stop] of this.stretches(from, to)) {
+      out.set(this.bytes.subarray(start, stop), filled);
+      filled += stop - start;
     }
+    return out;
+  }
 
-    // Counts the line feeds at [from, to), and puts the places of the last `feedsKept` of
-    // them, or of all if fewer, in order at the start of `places`.
-    lineFeeds(from, to) {
-        let written = 0;
-        // A call at a time runs in the code it started in: in pieces, the engine's faster
-        // code for the module, made once it has run a while, takes over within a megabyte.
-        for (const [start, stop] of this.stretches(from, to))
-            for (let at = start; at < stop; at += pieceBytes)
-                written = this.feeds(at, Math.min(stop, at + pieceBytes), this.capacity, this.slots - 1, written);
-        const first = from % this.capacity, listed = Math.min(written, this.feedsKept);
-        for (let i = 0; i < listed; i++) {
-            const at = this.found[(written - listed + i) & (this.slots - 1)];
-            this.places[i] = from + ((at - first + this.capacity) % this.capacity);
-        }
-        return written;
+  // Counts the line feeds at [from, to), and puts the places of the last `feedsKept` of
+  // them, or of all if fewer, in order at the start of `places`.
+  lineFeeds(from, to) {
+    let written = 0;
+    // A call at a time runs in the code it started in: in pieces, the engine's faster
+    // code for the module, made once it has run a while, takes over within a megabyte.
+    for (const [start, stop] of this.stretches(from, to))
+      for (let at = start; at < stop; at += pieceBytes)
+        written = this.feeds(
+          at,
+          Math.min(stop, at + pieceBytes),
+          this.capacity,
+          this.slots - 1,
+          written,
+        );
+    const first = from % this.capacity,
+      listed = Math.min(written, this.feedsKept);
+    for (let i = 0; i < listed; i++) {
+      const at = this.found[(written - listed + i) & (this.slots - 1)];
+      this.places[i] = from + ((at - first + this.capacity) % this.capacity);
     }
+    return written;
+  }
 
-    // Makes room for at least `needed` bytes, keeping those at [from, to): the memory grows
-    // in place, and each stretch moves to where its places now fall, which is where it was
-    // or past the old end, so that no move overwrites another's bytes.
-    grow(from, to, needed) {
-        const stretches = this.stretches(from, to);
-        let capacity = this.capacity;
-        while (capacity < needed) capacity *= 2;
-        this.resize(capacity);
-        for (const [start, stop] of stretches) {
-            const moved = from % capacity;
-            if (moved !== start) this.bytes.copyWithin(moved, start, stop);
-            from += stop - start;
-        }
+  // Makes room for at least `needed` bytes, keeping those at [from, to): the memory grows
+  // in place, and each stretch moves to where its places now fall, which is where it was
+  // or past the old end, so that no move overwrites another's bytes.
+  grow(from, to, needed) {
+    const stretches = this.stretches(from, to);
+    let capacity = this.capacity;
+    while (capacity < needed) capacity *= 2;
+    this.resize(capacity);
+    for (const [start, stop] of stretches) {
+      const moved = from % capacity;
+      if (moved !== start) this.bytes.copyWithin(moved, start, stop);
+      from += stop - start;
     }
+  }
 }

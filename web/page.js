@@ -2,13 +2,13 @@
 // terminal screen (screen.js), the picture of the tree (picture.js, read from the
 // program's drawings by drawing.js, zoomed by hand by gestures.js) and the same tree as a
 // table (treetable.js), and its answers spoken (answers.js). Calls go one way: from here down.
-import {answer} from './answers.js';
-import {Drawings, parseDrawing, newestNode} from './drawing.js';
-import {handGestures} from './gestures.js';
-import {Picture} from './picture.js';
-import {Program} from './program.js';
-import {Screen} from './screen.js';
-import {TreeTable} from './treetable.js';
+import { answer } from "./answers.js";
+import { Drawings, parseDrawing, newestNode } from "./drawing.js";
+import { handGestures } from "./gestures.js";
+import { Picture } from "./picture.js";
+import { Program } from "./program.js";
+import { Screen } from "./screen.js";
+import { TreeTable } from "./treetable.js";
 
 // While the program runs, the picture is redrawn at most this often, and a big one takes at
 // most this share of the time; once it waits, at once. The screen is redrawn at most this
@@ -19,177 +19,190 @@ const pictureShare = 0.1;
 const screenMilliseconds = 50;
 
 const $ = (id) => document.getElementById(id);
-const line = $('line');
-const screen = new Screen({scroller: $('screen'), transcript: $('transcript'), field: line,
-                           notice: $('dropped'), probe: $('probe')});
-const picture = new Picture($('picture'), $('picture-frame'), $('picture-caption'));
-const table = new TreeTable($('tree-details'), $('tree-table').tBodies[0]);
-const slider = $('step');
-handGestures($('picture-frame'), picture);
+const line = $("line");
+const screen = new Screen({
+  scroller: $("screen"),
+  transcript: $("transcript"),
+  field: line,
+  notice: $("dropped"),
+  probe: $("probe"),
+});
+const picture = new Picture($("picture"), $("picture-frame"), $("picture-caption"));
+const table = new TreeTable($("tree-details"), $("tree-table").tBodies[0]);
+const slider = $("step");
+handGestures($("picture-frame"), picture);
 
 let modulePromise = null;
 function loadModule() {
-    const inlined = $('module');
-    modulePromise ??= inlined
-        ? WebAssembly.compile(Uint8Array.from(atob(inlined.textContent.trim()), (c) => c.charCodeAt(0)))
-        : fetch('quillmere.wasm').then((response) => {
-              if (!response.ok) throw new Error(`quillmere.wasm: ${response.status} ${response.statusText}`);
-              return response.arrayBuffer();
-          }).then((bytes) => WebAssembly.compile(bytes));
-    return modulePromise;
+  const inlined = $("module");
+  modulePromise ??= inlined
+    ? WebAssembly.compile(Uint8Array.from(atob(inlined.textContent.trim()), (c) => c.charCodeAt(0)))
+    : fetch("quillmere.wasm")
+        .then((response) => {
+          if (!response.ok)
+            throw new Error(`quillmere.wasm: ${response.status} ${response.statusText}`);
+          return response.arrayBuffer();
+        })
+        .then((bytes) => WebAssembly.compile(bytes));
+  return modulePromise;
 }
 
 // The session now: its program, the drawings it has written, and what is due on screen.
 const session = {
-    program: null,
-    drawings: new Drawings(),
-    frameAsked: false,
-    pictureAsked: false,
-    lastPicture: 0,
-    lastScreen: 0,
-    drawn: {number: 0, tree: [], newest: -1},  // the drawing that the picture shows
-    spoken: 0,  // how much the program had written when the page last spoke its answer
+  program: null,
+  drawings: new Drawings(),
+  frameAsked: false,
+  pictureAsked: false,
+  lastPicture: 0,
+  lastScreen: 0,
+  drawn: { number: 0, tree: [], newest: -1 }, // the drawing that the picture shows
+  spoken: 0, // how much the program had written when the page last spoke its answer
 };
 
 function schedule() {
-    if (session.frameAsked) return;
-    session.frameAsked = true;
-    requestAnimationFrame(paint);
+  if (session.frameAsked) return;
+  session.frameAsked = true;
+  requestAnimationFrame(paint);
 }
 
 function paint() {
-    session.frameAsked = false;
-    if (quiet() || performance.now() - session.lastScreen >= screenMilliseconds) {
-        screen.render();
-        session.lastScreen = performance.now();
-    } else {
-        schedule();
-    }
-    // The picture comes in a task of its own, so that a key pressed meanwhile waits for one
-    // of the two only.
-    const interval = Math.max(pictureMilliseconds, picture.cost / pictureShare);
-    if (performance.now() - session.lastPicture >= interval || quiet()) {
-        if (!session.pictureAsked) pictureChannel.port2.postMessage(null);
-        session.pictureAsked = true;
-    } else {
-        schedule();  // the picture is due later
-    }
+  session.frameAsked = false;
+  if (quiet() || performance.now() - session.lastScreen >= screenMilliseconds) {
+    screen.render();
+    session.lastScreen = performance.now();
+  } else {
+    schedule();
+  }
+  // The picture comes in a task of its own, so that a key pressed meanwhile waits for one
+  // of the two only.
+  const interval = Math.max(pictureMilliseconds, picture.cost / pictureShare);
+  if (performance.now() - session.lastPicture >= interval || quiet()) {
+    if (!session.pictureAsked) pictureChannel.port2.postMessage(null);
+    session.pictureAsked = true;
+  } else {
+    schedule(); // the picture is due later
+  }
 }
 
 // A tree in the picture and in the table alike.
 function show(tree, newest, spent, step = null) {
-    picture.draw(tree, newest, spent, step);
-    table.show(tree);
+  picture.draw(tree, newest, spent, step);
+  table.show(tree);
 }
 
 const pictureChannel = new MessageChannel();
 pictureChannel.port1.onmessage = () => {
-    session.pictureAsked = false;
-    const program = session.program, drawings = session.drawings;
-    const newest = drawings.newestComplete(program.waiting);
-    if (newest > session.drawn.number) {
-        // Reading the drawings counts towards the picture's share of the time.
-        const started = performance.now();
-        const tree = parseDrawing(drawings.text(newest));
-        const before = session.drawn.number === newest - 1 ? session.drawn.tree
-                       : parseDrawing(drawings.text(newest - 1) ?? '');
-        session.drawn = {number: newest, tree, newest: newestNode(before, tree)};
-        if (!slider.held) {  // new output brings the picture back to the latest step
-            show(tree, session.drawn.newest, performance.now() - started, [newest, newest]);
-        }
-        slider.disabled = false;
-        slider.max = newest;
-        if (!slider.held) slider.value = newest;
+  session.pictureAsked = false;
+  const program = session.program,
+    drawings = session.drawings;
+  const newest = drawings.newestComplete(program.waiting);
+  if (newest > session.drawn.number) {
+    // Reading the drawings counts towards the picture's share of the time.
+    const started = performance.now();
+    const tree = parseDrawing(drawings.text(newest));
+    const before =
+      session.drawn.number === newest - 1
+        ? session.drawn.tree
+        : parseDrawing(drawings.text(newest - 1) ?? "");
+    session.drawn = { number: newest, tree, newest: newestNode(before, tree) };
+    if (!slider.held) {
+      // new output brings the picture back to the latest step
+      show(tree, session.drawn.newest, performance.now() - started, [newest, newest]);
     }
-    session.lastPicture = performance.now();
-    if (quiet()) {
-        document.body.dataset.state = program.alive ? 'waiting' : 'ended';
-        if (program.alive) speak(program);
-    }
+    slider.disabled = false;
+    slider.max = newest;
+    if (!slider.held) slider.value = newest;
+  }
+  session.lastPicture = performance.now();
+  if (quiet()) {
+    document.body.dataset.state = program.alive ? "waiting" : "ended";
+    if (program.alive) speak(program);
+  }
 };
 
 // Once the program waits: the field is named by the prompt it waits with, and what it
 // answered since the page last spoke goes to the live region.
-const spoken = $('answer');
+const spoken = $("answer");
 function speak(program) {
-    const prompt = screen.cursorText();
-    if (prompt.trim() !== '') line.setAttribute('aria-label', prompt.trim());
-    if (program.written === session.spoken) return;
-    session.spoken = program.written;
-    const said = answer(prompt, session.drawn.tree, session.drawn.newest);
-    if (said === '') return;
-    // The same words again, after a second refused line, must change the region to be heard.
-    spoken.textContent = '';
-    setTimeout(() => (spoken.textContent = said), 50);
+  const prompt = screen.cursorText();
+  if (prompt.trim() !== "") line.setAttribute("aria-label", prompt.trim());
+  if (program.written === session.spoken) return;
+  session.spoken = program.written;
+  const said = answer(prompt, session.drawn.tree, session.drawn.newest);
+  if (said === "") return;
+  // The same words again, after a second refused line, must change the region to be heard.
+  spoken.textContent = "";
+  setTimeout(() => (spoken.textContent = said), 50);
 }
 
 // Nothing left to do until the user types.
 function quiet() {
-    return !session.program.alive || session.program.waiting;
+  return !session.program.alive || session.program.waiting;
 }
 
 async function start() {
-    session.program?.stop();
-    screen.clear();
-    session.drawings.clear();
-    session.drawn = {number: 0, tree: [], newest: -1};
-    session.spoken = 0;
-    slider.disabled = true;
-    slider.max = slider.value = 1;
-    show([], -1, 0);
-    document.body.dataset.state = 'running';
-    showEnded(null);
-    line.value = '';
-    line.focus();
-    const program = (session.program = new Program(await loadModule(), {
-        output(bytes, offset, length, ends) {
-            screen.write(bytes, offset, length);
-            session.drawings.add(bytes, offset, length, ends);
-            schedule();
-        },
-        error(bytes, offset, length) {  // a terminal shows standard error too
-            screen.write(bytes, offset, length);
-            schedule();
-        },
-        waiting() {
-            if (linkInput !== '') nextLinkLine.port2.postMessage(null);
-            schedule();
-        },
-        running() {
-            // A run of output starts: its first picture is due only after the interval.
-            if (document.body.dataset.state !== 'running') session.lastPicture = performance.now();
-            document.body.dataset.state = 'running';
-        },
-    }));
-    let status;
-    try {
-        status = await program.start();
-    } catch (error) {
-        if (session.program === program) end(`The program could not run: ${error.message}`);
-        throw error;
-    }
-    if (session.program === program && program.alive)
-        end(`The session has ended: the input ended, and the program exited with status ${status}.`);
+  session.program?.stop();
+  screen.clear();
+  session.drawings.clear();
+  session.drawn = { number: 0, tree: [], newest: -1 };
+  session.spoken = 0;
+  slider.disabled = true;
+  slider.max = slider.value = 1;
+  show([], -1, 0);
+  document.body.dataset.state = "running";
+  showEnded(null);
+  line.value = "";
+  line.focus();
+  const program = (session.program = new Program(await loadModule(), {
+    output(bytes, offset, length, ends) {
+      screen.write(bytes, offset, length);
+      session.drawings.add(bytes, offset, length, ends);
+      schedule();
+    },
+    error(bytes, offset, length) {
+      // a terminal shows standard error too
+      screen.write(bytes, offset, length);
+      schedule();
+    },
+    waiting() {
+      if (linkInput !== "") nextLinkLine.port2.postMessage(null);
+      schedule();
+    },
+    running() {
+      // A run of output starts: its first picture is due only after the interval.
+      if (document.body.dataset.state !== "running") session.lastPicture = performance.now();
+      document.body.dataset.state = "running";
+    },
+  }));
+  let status;
+  try {
+    status = await program.start();
+  } catch (error) {
+    if (session.program === program) end(`The program could not run: ${error.message}`);
+    throw error;
+  }
+  if (session.program === program && program.alive)
+    end(`The session has ended: the input ended, and the program exited with status ${status}.`);
 }
 
 function end(reason) {
-    session.program.stop();
-    showEnded(reason);
-    schedule();
+  session.program.stop();
+  showEnded(reason);
+  schedule();
 }
 
 function stop() {
-    end('The session has ended: the program was stopped.');
+  end("The session has ended: the program was stopped.");
 }
 
 function showEnded(reason) {
-    const ended = reason !== null;
-    $('status').textContent = ended ? reason : '';
-    line.disabled = ended;
-    line.hidden = ended;
-    for (const id of ['end-input', 'stop']) $(id).disabled = ended;
-    $('start-again').hidden = !ended;
-    if (ended) $('start-again').focus();
+  const ended = reason !== null;
+  $("status").textContent = ended ? reason : "";
+  line.disabled = ended;
+  line.hidden = ended;
+  for (const id of ["end-input", "stop"]) $(id).disabled = ended;
+  $("start-again").hidden = !ended;
+  if (ended) $("start-again").focus();
 }
 
 // Sends each complete line of text, echoed as a terminal echoes it; what follows the last
@@ -197,171 +210,195 @@ function showEnded(reason) {
 // input has it.
 const encoder = new TextEncoder();
 function enter(text) {
-    text = text.replace(/\r\n?/g, '\n');
-    const last = text.lastIndexOf('\n');
-    line.value = text.slice(last + 1);
-    if (last < 0) return;
-    // One encoding for the echo and all the lines: a paste may hold a hundred thousand.
-    const bytes = encoder.encode(text.slice(0, last + 1));
-    screen.echo(bytes);
-    session.program.send(bytes);
-    schedule();
+  text = text.replace(/\r\n?/g, "\n");
+  const last = text.lastIndexOf("\n");
+  line.value = text.slice(last + 1);
+  if (last < 0) return;
+  // One encoding for the echo and all the lines: a paste may hold a hundred thousand.
+  const bytes = encoder.encode(text.slice(0, last + 1));
+  screen.echo(bytes);
+  session.program.send(bytes);
+  schedule();
 }
 
-line.addEventListener('keydown', (event) => {
-    if (event.key === 'Enter') {
-        event.preventDefault();
-        enter(line.value + '\n');
-    } else if (event.ctrlKey && !event.altKey && !event.metaKey && event.key === 'd') {
-        // As at a terminal: on an empty line the end of input, otherwise the line so far.
-        event.preventDefault();
-        if (line.value === '') {
-            session.program.endInput();
-        } else {
-            const bytes = encoder.encode(line.value);
-            screen.echo(bytes);
-            session.program.send(bytes);
-            line.value = '';
-            schedule();
-        }
-    } else if (event.ctrlKey && !event.altKey && !event.metaKey && event.key === 'c' &&
-               line.selectionStart === line.selectionEnd && window.getSelection().isCollapsed) {
-        event.preventDefault();
-        stop();
+line.addEventListener("keydown", (event) => {
+  if (event.key === "Enter") {
+    event.preventDefault();
+    enter(line.value + "\n");
+  } else if (event.ctrlKey && !event.altKey && !event.metaKey && event.key === "d") {
+    // As at a terminal: on an empty line the end of input, otherwise the line so far.
+    event.preventDefault();
+    if (line.value === "") {
+      session.program.endInput();
+    } else {
+      const bytes = encoder.encode(line.value);
+      screen.echo(bytes);
+      session.program.send(bytes);
+      line.value = "";
+      schedule();
     }
+  } else if (
+    event.ctrlKey &&
+    !event.altKey &&
+    !event.metaKey &&
+    event.key === "c" &&
+    line.selectionStart === line.selectionEnd &&
+    window.getSelection().isCollapsed
+  ) {
+    event.preventDefault();
+    stop();
+  }
 });
 
 // A paste lands in the field like any text; its complete lines go at once, in order.
-line.addEventListener('input', () => {
-    if (/[\r\n]/.test(line.value)) enter(line.value);
+line.addEventListener("input", () => {
+  if (/[\r\n]/.test(line.value)) enter(line.value);
 });
 
-$('screen').addEventListener('click', () => {
-    if (!line.disabled && window.getSelection().isCollapsed) line.focus();
+$("screen").addEventListener("click", () => {
+  if (!line.disabled && window.getSelection().isCollapsed) line.focus();
 });
-$('end-input').addEventListener('click', () => {
-    session.program.endInput();
-    line.focus();
+$("end-input").addEventListener("click", () => {
+  session.program.endInput();
+  line.focus();
 });
-$('stop').addEventListener('click', stop);
-$('show-picture').addEventListener('click', () => $('picture-frame').scrollIntoView({block: 'end'}));
-$('show-text').addEventListener('click', () => (line.disabled ? $('screen') : line).focus());
+$("stop").addEventListener("click", stop);
+$("show-picture").addEventListener("click", () =>
+  $("picture-frame").scrollIntoView({ block: "end" }),
+);
+$("show-text").addEventListener("click", () => (line.disabled ? $("screen") : line).focus());
 // On a phone the on-screen keyboard covers the bottom of the page: the session gives it that
 // room, and once laid out the screen's foot, where the field is, goes just above the keys.
-window.visualViewport?.addEventListener('resize', () => {
-    const seen = window.visualViewport;
-    document.documentElement.style.setProperty('--keyboard', `${Math.max(0, window.innerHeight - seen.height)}px`);
-    requestAnimationFrame(() => {
-        if (document.activeElement !== line) return;
-        window.scrollBy(0, $('screen').getBoundingClientRect().bottom - (seen.offsetTop + seen.height));
-    });
+window.visualViewport?.addEventListener("resize", () => {
+  const seen = window.visualViewport;
+  document.documentElement.style.setProperty(
+    "--keyboard",
+    `${Math.max(0, window.innerHeight - seen.height)}px`,
+  );
+  requestAnimationFrame(() => {
+    if (document.activeElement !== line) return;
+    window.scrollBy(0, $("screen").getBoundingClientRect().bottom - (seen.offsetTop + seen.height));
+  });
 });
-$('fit').addEventListener('click', () => picture.fit());
-$('zoom-in').addEventListener('click', () => picture.zoom(1.25));
-$('zoom-out').addEventListener('click', () => picture.zoom(0.8));
-$('start-again').addEventListener('click', () => start());
+$("fit").addEventListener("click", () => picture.fit());
+$("zoom-in").addEventListener("click", () => picture.zoom(1.25));
+$("zoom-out").addEventListener("click", () => picture.zoom(0.8));
+$("start-again").addEventListener("click", () => start());
 
 function download(name, blob) {
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(blob);
-    link.download = name;
-    link.click();
-    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  const link = document.createElement("a");
+  link.href = URL.createObjectURL(blob);
+  link.download = name;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 60000);
 }
-$('save-output').addEventListener('click', async () => {
-    download('quillmere-output.txt', await session.program.savedOutput());
+$("save-output").addEventListener("click", async () => {
+  download("quillmere-output.txt", await session.program.savedOutput());
 });
-$('save-input').addEventListener('click', () => download('quillmere-input.txt', session.program.typed()));
-$('save-picture').addEventListener('click',
-                                   () => download('quillmere-tree.svg', new Blob([picture.file()], {type: 'image/svg+xml'})));
+$("save-input").addEventListener("click", () =>
+  download("quillmere-input.txt", session.program.typed()),
+);
+$("save-picture").addEventListener("click", () =>
+  download("quillmere-tree.svg", new Blob([picture.file()], { type: "image/svg+xml" })),
+);
 
 // The Step slider: the tree after any earlier insertion, read back from the program's own
 // output. Where each drawing starts was noted as it went by; the bytes of the one asked
 // for and the one before it (to see which node it added) come from running the module
 // again up to there, as Save output does, so that nothing is kept of old drawings.
-slider.held = false;  // while a pointer holds it, new output leaves it where it is
-slider.addEventListener('pointerdown', () => (slider.held = true));
-slider.addEventListener('pointerup', () => (slider.held = false));
+slider.held = false; // while a pointer holds it, new output leaves it where it is
+slider.addEventListener("pointerdown", () => (slider.held = true));
+slider.addEventListener("pointerup", () => (slider.held = false));
 let stepAsked = 0;
-slider.addEventListener('input', async () => {
-    const k = Number(slider.value), n = Number(slider.max), asked = ++stepAsked;
-    const program = session.program, drawings = session.drawings;
-    if (k === session.drawn.number) {
-        show(session.drawn.tree, session.drawn.newest, 0, [k, n]);
-        return;
-    }
-    const from = drawings.start(Math.max(1, k - 1)), to = k < drawings.count ? drawings.start(k + 1) : program.written;
-    const bytes = new Uint8Array(await (await program.outputBetween(from, to)).arrayBuffer());
-    if (asked !== stepAsked || program !== session.program) return;  // asked again since
-    const decoder = new TextDecoder(), middle = drawings.start(k) - from;
-    const tree = parseDrawing(decoder.decode(bytes.subarray(k > 1 ? middle : 0)));
-    const before = k > 1 ? parseDrawing(decoder.decode(bytes.subarray(0, middle))) : [];
-    show(tree, newestNode(before, tree), 0, [k, n]);
+slider.addEventListener("input", async () => {
+  const k = Number(slider.value),
+    n = Number(slider.max),
+    asked = ++stepAsked;
+  const program = session.program,
+    drawings = session.drawings;
+  if (k === session.drawn.number) {
+    show(session.drawn.tree, session.drawn.newest, 0, [k, n]);
+    return;
+  }
+  const from = drawings.start(Math.max(1, k - 1)),
+    to = k < drawings.count ? drawings.start(k + 1) : program.written;
+  const bytes = new Uint8Array(await (await program.outputBetween(from, to)).arrayBuffer());
+  if (asked !== stepAsked || program !== session.program) return; // asked again since
+  const decoder = new TextDecoder(),
+    middle = drawings.start(k) - from;
+  const tree = parseDrawing(decoder.decode(bytes.subarray(k > 1 ? middle : 0)));
+  const before = k > 1 ? parseDrawing(decoder.decode(bytes.subarray(0, middle))) : [];
+  show(tree, newestNode(before, tree), 0, [k, n]);
 });
 
 // A link's #input= is typed in a line at each prompt, as it was typed in the session that
 // Share made the link of, so that the link shows the same session; what follows its last
 // line end is left in the field.
-let linkInput = '';
-if (location.hash.startsWith('#input=')) {
-    try {
-        linkInput = decodeURIComponent(location.hash.slice('#input='.length));
-    } catch {  // said once the session has begun, which clears the status line
-        setTimeout(() => ($('status').textContent = "The link's input is not percent-encoded text: nothing was typed."));
-    }
+let linkInput = "";
+if (location.hash.startsWith("#input=")) {
+  try {
+    linkInput = decodeURIComponent(location.hash.slice("#input=".length));
+  } catch {
+    // said once the session has begun, which clears the status line
+    setTimeout(
+      () =>
+        ($("status").textContent =
+          "The link's input is not percent-encoded text: nothing was typed."),
+    );
+  }
 }
 // A message rather than a timer: a link of many lines is not held back a few ms a line.
 const nextLinkLine = new MessageChannel();
 nextLinkLine.port1.onmessage = () => {
-    if (linkInput === '' || !session.program.waiting) return;
-    const end = linkInput.indexOf('\n') + 1 || linkInput.length;
-    const typed = linkInput.slice(0, end);
-    linkInput = linkInput.slice(end);
-    enter(line.value + typed);
+  if (linkInput === "" || !session.program.waiting) return;
+  const end = linkInput.indexOf("\n") + 1 || linkInput.length;
+  const typed = linkInput.slice(0, end);
+  linkInput = linkInput.slice(end);
+  enter(line.value + typed);
 };
 
-$('share').addEventListener('click', async () => {
-    const typed = await session.program.typed().text();
-    const link = `${location.href.split('#')[0]}#input=${encodeURIComponent(typed)}`;
-    $('share-link').value = link;
-    $('share-box').hidden = false;
-    $('share-link').select();
-    navigator.clipboard?.writeText(link).catch(() => {});  // where the browser allows
+$("share").addEventListener("click", async () => {
+  const typed = await session.program.typed().text();
+  const link = `${location.href.split("#")[0]}#input=${encodeURIComponent(typed)}`;
+  $("share-link").value = link;
+  $("share-box").hidden = false;
+  $("share-link").select();
+  navigator.clipboard?.writeText(link).catch(() => {}); // where the browser allows
 });
 
 // A text file chosen or dropped on the transcript is typed in as a paste.
 const largestInput = 16 << 20;
 async function typeFile(file) {
-    const refuse = (why) => ($('status').textContent = `${file.name}: ${why}; nothing was typed.`);
-    if (line.disabled) return refuse('the session has ended (Start again first)');
-    if (file.size > largestInput) return refuse('larger than 16 MiB');
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    let text;
-    try {
-        if (bytes.includes(0)) throw new Error('a NUL byte');
-        text = new TextDecoder('utf-8', {fatal: true}).decode(bytes);
-    } catch {
-        return refuse('not text');
-    }
-    $('status').textContent = '';
-    line.focus();
-    enter(line.value + text);
+  const refuse = (why) => ($("status").textContent = `${file.name}: ${why}; nothing was typed.`);
+  if (line.disabled) return refuse("the session has ended (Start again first)");
+  if (file.size > largestInput) return refuse("larger than 16 MiB");
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  let text;
+  try {
+    if (bytes.includes(0)) throw new Error("a NUL byte");
+    text = new TextDecoder("utf-8", { fatal: true }).decode(bytes);
+  } catch {
+    return refuse("not text");
+  }
+  $("status").textContent = "";
+  line.focus();
+  enter(line.value + text);
 }
-$('open-input').addEventListener('click', () => $('open-file').click());
-$('open-file').addEventListener('change', () => {
-    const file = $('open-file').files[0];
-    $('open-file').value = '';
-    if (file) typeFile(file);
+$("open-input").addEventListener("click", () => $("open-file").click());
+$("open-file").addEventListener("change", () => {
+  const file = $("open-file").files[0];
+  $("open-file").value = "";
+  if (file) typeFile(file);
 });
-$('screen').addEventListener('dragover', (event) => event.preventDefault());
-$('screen').addEventListener('drop', (event) => {
-    const file = event.dataTransfer?.files[0];
-    if (!file) return;
-    event.preventDefault();
-    typeFile(file);
+$("screen").addEventListener("dragover", (event) => event.preventDefault());
+$("screen").addEventListener("drop", (event) => {
+  const file = event.dataTransfer?.files[0];
+  if (!file) return;
+  event.preventDefault();
+  typeFile(file);
 });
 
 // What the tests read: the kept text exactly as the screen shows it.
-window.quillmere = {transcript: () => screen.text()};
+window.quillmere = { transcript: () => screen.text() };
 
 start();

@@ -3,173 +3,214 @@
 // went down from the root. The edges are one path and the boxes another. The values, one
 // <text> each, go in 150 a frame, nearest the newest first: laying out thousands at once
 // would hold the keyboard up.
-import {wayDown, wayInWords} from './answers.js';
+import { wayDown, wayInWords } from "./answers.js";
 
 const textsPerFrame = 150;
-const readable = 10 / 13;  // the least scale at which a value, 13 px in the picture's own units, is 10 px tall
+const readable = 10 / 13; // the least scale at which a value, 13 px in the picture's own units, is 10 px tall
 
 // Calls back once the browser has drawn the next frame: what a change to the picture costs
 // is mostly the browser's own work on it, after the script has run.
 const painted = new MessageChannel();
 let paintedCallbacks = [];
 painted.port1.onmessage = () => {
-    const callbacks = paintedCallbacks;
-    paintedCallbacks = [];
-    for (const callback of callbacks) callback();
+  const callbacks = paintedCallbacks;
+  paintedCallbacks = [];
+  for (const callback of callbacks) callback();
 };
 function afterPaint(callback) {
-    requestAnimationFrame(() => {
-        paintedCallbacks.push(callback);
-        painted.port2.postMessage(null);
-    });
+  requestAnimationFrame(() => {
+    paintedCallbacks.push(callback);
+    painted.port2.postMessage(null);
+  });
 }
 
 export class Picture {
-    constructor(svg, frame, caption) {
-        this.svg = svg;
-        this.frame = frame;
-        this.caption = caption;
-        this.work = null;  // the values still to add, for the picture being drawn
-        this.size = 'auto';  // 'auto', 'fit' (Fit was pressed), or the scale zoomed to
-        this.shape = {width: 1, height: 1, newest: null};  // the picture's own size, and its newest node
-        this.current = [1, 1];  // the scale across and down
-    }
+  constructor(svg, frame, caption) {
+    this.svg = svg;
+    this.frame = frame;
+    this.caption = caption;
+    this.work = null; // the values still to add, for the picture being drawn
+    this.size = "auto"; // 'auto', 'fit' (Fit was pressed), or the scale zoomed to
+    this.shape = { width: 1, height: 1, newest: null }; // the picture's own size, and its newest node
+    this.current = [1, 1]; // the scale across and down
+  }
 
-    // Sizes the picture in its frame: whole when it fits with its values readable, or once
-    // Fit is pressed, at any size, each way as far as the frame needs (a tree of thousands
-    // is far wider than deep: at that size its shape is what can be seen); otherwise as
-    // zoomed, at first its own size. The point `around` (x, y in the frame's box) stays
-    // where it is; without one, the newest node is kept in view, across in the middle, down
-    // low enough to show its way up.
-    scale(around = null) {
-        const {width, height, newest} = this.shape, frame = this.frame, [beforeX, beforeY] = this.current;
-        const fitX = Math.min(frame.clientWidth / width, 1), fitY = Math.min(frame.clientHeight / height, 1);
-        const whole = Math.min(fitX, fitY);
-        const [x, y] = this.size === 'fit' ? [fitX, fitY] : this.size !== 'auto' ? this.size
-                       : whole >= readable ? [whole, whole] : [1, 1];
-        const [left, top] = [frame.scrollLeft, frame.scrollTop];
-        this.svg.setAttribute('width', width * x);
-        this.svg.setAttribute('height', height * y);
-        // Values too small to read are left out of sight, so that the shape shows.
-        this.svg.classList.toggle('unreadable', Math.min(x, y) * 13 < 6);
-        this.current = [x, y];
-        if (around !== null) {
-            frame.scrollLeft = ((left + around[0]) / beforeX) * x - around[0];
-            frame.scrollTop = ((top + around[1]) / beforeY) * y - around[1];
-        } else if (newest !== null) {
-            frame.scrollLeft = newest[0] * x - frame.clientWidth / 2;
-            frame.scrollTop = newest[1] * y - frame.clientHeight * 0.7;
-        }
+  // Sizes the picture in its frame: whole when it fits with its values readable, or once
+  // Fit is pressed, at any size, each way as far as the frame needs (a tree of thousands
+  // is far wider than deep: at that size its shape is what can be seen); otherwise as
+  // zoomed, at first its own size. The point `around` (x, y in the frame's box) stays
+  // where it is; without one, the newest node is kept in view, across in the middle, down
+  // low enough to show its way up.
+  scale(around = null) {
+    const { width, height, newest } = this.shape,
+      frame = this.frame,
+      [beforeX, beforeY] = this.current;
+    const fitX = Math.min(frame.clientWidth / width, 1),
+      fitY = Math.min(frame.clientHeight / height, 1);
+    const whole = Math.min(fitX, fitY);
+    const [x, y] =
+      this.size === "fit"
+        ? [fitX, fitY]
+        : this.size !== "auto"
+          ? this.size
+          : whole >= readable
+            ? [whole, whole]
+            : [1, 1];
+    const [left, top] = [frame.scrollLeft, frame.scrollTop];
+    this.svg.setAttribute("width", width * x);
+    this.svg.setAttribute("height", height * y);
+    // Values too small to read are left out of sight, so that the shape shows.
+    this.svg.classList.toggle("unreadable", Math.min(x, y) * 13 < 6);
+    this.current = [x, y];
+    if (around !== null) {
+      frame.scrollLeft = ((left + around[0]) / beforeX) * x - around[0];
+      frame.scrollTop = ((top + around[1]) / beforeY) * y - around[1];
+    } else if (newest !== null) {
+      frame.scrollLeft = newest[0] * x - frame.clientWidth / 2;
+      frame.scrollTop = newest[1] * y - frame.clientHeight * 0.7;
     }
+  }
 
-    fit() {
-        this.size = 'fit';
-        this.scale();
+  fit() {
+    this.size = "fit";
+    this.scale();
+  }
+
+  // By a factor, from the scale shown now, around a point of the frame's box or else the
+  // newest node.
+  zoom(factor, around = null) {
+    this.size = this.current.map((scale) => Math.min(4, Math.max(0.0005, scale * factor)));
+    this.scale(around);
+  }
+
+  // Draws nodes (as parseDrawing gives them), newest being an index or -1, at step
+  // [k, n] if given, after reading them took `spent` milliseconds; the cost counts that, this, the later frames and the
+  // browser's work on each.
+  draw(nodes, newest, spent, step = null) {
+    const started = performance.now() - spent;
+    if (nodes.length === 0) this.size = "auto"; // a new tree starts at the default view
+    const longest = nodes.reduce((widest, node) => Math.max(widest, node.value.length), 2);
+    const boxWidth = longest * 8 + 12,
+      across = boxWidth + 8,
+      down = 48,
+      margin = 12;
+    const x = (i) => margin + i * across + boxWidth / 2;
+    const y = (depth) => margin + depth * down + 12;
+    const depth = nodes.reduce((deepest, node) => Math.max(deepest, node.depth), 0);
+    const width = margin * 2 + Math.max(nodes.length, 1) * across,
+      height = margin * 2 + (depth + 1) * down;
+    const box = (i) =>
+      `M${x(i) - boxWidth / 2 + 12} ${y(nodes[i].depth) - 12}h${boxWidth - 24}` +
+      `a12 12 0 0 1 0 24h${24 - boxWidth}a12 12 0 0 1 0-24z`;
+    const edge = (i) =>
+      `M${x(nodes[i].parent)} ${y(nodes[i].depth - 1)}L${x(i)} ${y(nodes[i].depth)}`;
+    const edges = [],
+      boxes = [];
+    nodes.forEach((node, i) => {
+      if (node.parent >= 0) edges.push(edge(i));
+      if (i !== newest) boxes.push(box(i));
+    });
+    // The newest value's way down: the edges from the root to it.
+    const path = wayDown(nodes, newest);
+    const wayEdges = path.length > 0 ? [...path.slice(1), newest].map(edge) : [];
+    const svg = this.svg;
+    svg.setAttribute("viewBox", `0 0 ${width} ${height}`);
+    svg.setAttribute("preserveAspectRatio", "none");
+    svg.innerHTML =
+      `<path class="edges" d="${edges.join("")}"/><path class="way" d="${wayEdges.join("")}"/>` +
+      `<path class="boxes" d="${boxes.join("")}"/>` +
+      (newest >= 0 ? `<path class="newest" d="${box(newest)}"/>` : "") +
+      '<g class="nodes"></g>';
+    const way = new Set(path);
+    this.caption.textContent =
+      nodes.length === 0
+        ? "The tree is empty."
+        : (step ? `After insertion ${step[0]} of ${step[1]}: ` : "") +
+          `${nodes.length} node${nodes.length === 1 ? "" : "s"}, ${depth + 1} level${depth === 0 ? "" : "s"}` +
+          (newest >= 0
+            ? `; the newest, ${nodes[newest].value}, is marked: ${wayInWords(nodes, newest)}.`
+            : ".");
+    this.shape = {
+      width,
+      height,
+      newest: newest >= 0 ? [x(newest), y(nodes[newest].depth)] : null,
+    };
+    this.scale();
+    const work = (this.work = {
+      nodes,
+      x,
+      y,
+      way,
+      focus: Math.max(newest, 0),
+      step: 0,
+      placed: 0,
+      cost: 0,
+      group: svg.lastChild,
+    });
+    this.addTexts(work, started);
+  }
+
+  // The next 150 values, outward from the focus: focus, one after, one before, ...
+  addTexts(work, started = performance.now()) {
+    if (work !== this.work) return; // a newer picture has replaced this one
+    const { nodes, x, y, way, focus } = work;
+    let html = "";
+    for (let added = 0; added < textsPerFrame && work.placed < nodes.length; work.step++) {
+      const step = work.step,
+        i = focus + (step % 2 ? (step + 1) / 2 : -step / 2);
+      if (i < 0 || i >= nodes.length) continue;
+      html += `<text x="${x(i)}" y="${y(nodes[i].depth)}"${way.has(i) ? ' class="path"' : ""}>${nodes[i].value}</text>`;
+      added++;
+      work.placed++;
     }
+    work.group.insertAdjacentHTML("beforeend", html);
+    const scripted = performance.now() - started;
+    afterPaint(() => {
+      // The browser's part: the time from the frame's start to its end, at most.
+      work.cost += scripted + Math.max(0, performance.now() - work.frameStart);
+    });
+    requestAnimationFrame((frameStart) => {
+      work.frameStart = frameStart;
+      if (work.placed < nodes.length) this.addTexts(work);
+    });
+  }
 
-    // By a factor, from the scale shown now, around a point of the frame's box or else the
-    // newest node.
-    zoom(factor, around = null) {
-        this.size = this.current.map((scale) => Math.min(4, Math.max(0.0005, scale * factor)));
-        this.scale(around);
-    }
-
-    // Draws nodes (as parseDrawing gives them), newest being an index or -1, at step
-    // [k, n] if given, after reading them took `spent` milliseconds; the cost counts that, this, the later frames and the
-    // browser's work on each.
-    draw(nodes, newest, spent, step = null) {
-        const started = performance.now() - spent;
-        if (nodes.length === 0) this.size = 'auto';  // a new tree starts at the default view
-        const longest = nodes.reduce((widest, node) => Math.max(widest, node.value.length), 2);
-        const boxWidth = longest * 8 + 12, across = boxWidth + 8, down = 48, margin = 12;
-        const x = (i) => margin + i * across + boxWidth / 2;
-        const y = (depth) => margin + depth * down + 12;
-        const depth = nodes.reduce((deepest, node) => Math.max(deepest, node.depth), 0);
-        const width = margin * 2 + Math.max(nodes.length, 1) * across, height = margin * 2 + (depth + 1) * down;
-        const box = (i) => `M${x(i) - boxWidth / 2 + 12} ${y(nodes[i].depth) - 12}h${boxWidth - 24}` +
-                           `a12 12 0 0 1 0 24h${24 - boxWidth}a12 12 0 0 1 0-24z`;
-        const edge = (i) => `M${x(nodes[i].parent)} ${y(nodes[i].depth - 1)}L${x(i)} ${y(nodes[i].depth)}`;
-        const edges = [], boxes = [];
-        nodes.forEach((node, i) => {
-            if (node.parent >= 0) edges.push(edge(i));
-            if (i !== newest) boxes.push(box(i));
-        });
-        // The newest value's way down: the edges from the root to it.
-        const path = wayDown(nodes, newest);
-        const wayEdges = path.length > 0 ? [...path.slice(1), newest].map(edge) : [];
-        const svg = this.svg;
-        svg.setAttribute('viewBox', `0 0 ${width} ${height}`);
-        svg.setAttribute('preserveAspectRatio', 'none');
-        svg.innerHTML = `<path class="edges" d="${edges.join('')}"/><path class="way" d="${wayEdges.join('')}"/>` +
-                        `<path class="boxes" d="${boxes.join('')}"/>` +
-                        (newest >= 0 ? `<path class="newest" d="${box(newest)}"/>` : '') + '<g class="nodes"></g>';
-        const way = new Set(path);
-        this.caption.textContent = nodes.length === 0 ? 'The tree is empty.'
-            : (step ? `After insertion ${step[0]} of ${step[1]}: ` : '') +
-              `${nodes.length} node${nodes.length === 1 ? '' : 's'}, ${depth + 1} level${depth === 0 ? '' : 's'}` +
-              (newest >= 0 ? `; the newest, ${nodes[newest].value}, is marked: ${wayInWords(nodes, newest)}.` : '.');
-        this.shape = {width, height, newest: newest >= 0 ? [x(newest), y(nodes[newest].depth)] : null};
-        this.scale();
-        const work = (this.work = {nodes, x, y, way, focus: Math.max(newest, 0), step: 0, placed: 0, cost: 0,
-                                   group: svg.lastChild});
-        this.addTexts(work, started);
-    }
-
-    // The next 150 values, outward from the focus: focus, one after, one before, ...
-    addTexts(work, started = performance.now()) {
-        if (work !== this.work) return;  // a newer picture has replaced this one
-        const {nodes, x, y, way, focus} = work;
-        let html = '';
-        for (let added = 0; added < textsPerFrame && work.placed < nodes.length; work.step++) {
-            const step = work.step, i = focus + (step % 2 ? (step + 1) / 2 : -step / 2);
-            if (i < 0 || i >= nodes.length) continue;
-            html += `<text x="${x(i)}" y="${y(nodes[i].depth)}"${way.has(i) ? ' class="path"' : ''}>${nodes[i].value}</text>`;
-            added++;
-            work.placed++;
-        }
-        work.group.insertAdjacentHTML('beforeend', html);
-        const scripted = performance.now() - started;
-        afterPaint(() => {
-            // The browser's part: the time from the frame's start to its end, at most.
-            work.cost += scripted + Math.max(0, performance.now() - work.frameStart);
-        });
-        requestAnimationFrame((frameStart) => {
-            work.frameStart = frameStart;
-            if (work.placed < nodes.length) this.addTexts(work);
-        });
-    }
-
-    // The picture as shown, at its own size, as a file of its own: every value, its colours
-    // as the page has them now, nothing it refers to outside itself.
-    file() {
-        const {nodes = [], x, y, way} = this.work ?? {}, {width, height} = this.shape;
-        const page = getComputedStyle(this.svg), colour = (name) => page.getPropertyValue(name).trim();
-        const text = (value) => value.replace(/[<&>]/g, (c) => `&#${c.charCodeAt(0)};`);
-        const paths = [...this.svg.querySelectorAll('path')]
-            .map((path) => `<path class="${path.getAttribute('class')}" d="${path.getAttribute('d')}"/>`);
-        const values = nodes.map((node, i) =>
-            `<text x="${x(i)}" y="${y(node.depth)}"${way.has(i) ? ' class="path"' : ''}>${text(node.value)}</text>`);
-        return `<?xml version="1.0" encoding="UTF-8"?>
+  // The picture as shown, at its own size, as a file of its own: every value, its colours
+  // as the page has them now, nothing it refers to outside itself.
+  file() {
+    const { nodes = [], x, y, way } = this.work ?? {},
+      { width, height } = this.shape;
+    const page = getComputedStyle(this.svg),
+      colour = (name) => page.getPropertyValue(name).trim();
+    const text = (value) => value.replace(/[<&>]/g, (c) => `&#${c.charCodeAt(0)};`);
+    const paths = [...this.svg.querySelectorAll("path")].map(
+      (path) => `<path class="${path.getAttribute("class")}" d="${path.getAttribute("d")}"/>`,
+    );
+    const values = nodes.map(
+      (node, i) =>
+        `<text x="${x(i)}" y="${y(node.depth)}"${way.has(i) ? ' class="path"' : ""}>${text(node.value)}</text>`,
+    );
+    return `<?xml version="1.0" encoding="UTF-8"?>
 <svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${height}" viewBox="0 0 ${width} ${height}">
 <style>
-.edges { fill: none; stroke: ${colour('--edge')}; stroke-width: 2; }
-.way { fill: none; stroke: ${colour('--accent')}; stroke-width: 4; }
-.boxes { fill: ${colour('--node')}; stroke: ${colour('--accent')}; stroke-width: 1.5; }
-.newest { fill: ${colour('--newest')}; stroke: ${colour('--text')}; stroke-width: 3; }
-text { fill: ${colour('--text')}; font: 13px "DejaVu Sans Mono", monospace; text-anchor: middle; dominant-baseline: central; }
-text.path { fill: ${colour('--accent')}; font-weight: 700; }
+.edges { fill: none; stroke: ${colour("--edge")}; stroke-width: 2; }
+.way { fill: none; stroke: ${colour("--accent")}; stroke-width: 4; }
+.boxes { fill: ${colour("--node")}; stroke: ${colour("--accent")}; stroke-width: 1.5; }
+.newest { fill: ${colour("--newest")}; stroke: ${colour("--text")}; stroke-width: 3; }
+text { fill: ${colour("--text")}; font: 13px "DejaVu Sans Mono", monospace; text-anchor: middle; dominant-baseline: central; }
+text.path { fill: ${colour("--accent")}; font-weight: 700; }
 </style>
-<rect width="100%" height="100%" fill="${colour('--panel')}"/>
-${paths.join('\n')}
+<rect width="100%" height="100%" fill="${colour("--panel")}"/>
+${paths.join("\n")}
 <g class="nodes">
-${values.join('\n')}
+${values.join("\n")}
 </g>
 </svg>
 `;
-    }
+  }
 
-    // What the newest picture has cost so far, all its frames counted.
-    get cost() {
-        return this.work ? this.work.cost : 0;
-    }
+  // What the newest picture has cost so far, all its frames counted.
+  get cost() {
+    return this.work ? this.work.cost : 0;
+  }
 }

@@ -3,261 +3,273 @@
 // output handed on as it comes. Every byte it wrote can be had again, for Save output, by running
 // the same module once more on the lines it read: its output depends on nothing else.
 // Nothing here touches the page, so that Node can run it in the unit tests.
-import {run} from './wasi.js';
+import { run } from "./wasi.js";
 
-const sliceMilliseconds = 8;  // the longest the program runs before giving the page a turn
-const savedChunkBytes = 8 << 20;  // Save output's Blob is made of parts this large
-const batchBytes = 1 << 20;       // output is handed on in batches of about this much
+const sliceMilliseconds = 8; // the longest the program runs before giving the page a turn
+const savedChunkBytes = 8 << 20; // Save output's Blob is made of parts this large
+const batchBytes = 1 << 20; // output is handed on in batches of about this much
 const never = () => new Promise(() => {});
 
 // Hands a few milliseconds of work back to the event loop: a message, which, unlike a
 // timer, is not held back once many follow each other.
 function turnTaker() {
-    const channel = new MessageChannel();
-    let resolve = null;
-    channel.port1.onmessage = () => resolve?.();
-    return {
-        turn: () => new Promise((r) => {
-            resolve = r;
-            channel.port2.postMessage(null);
-        }),
-        close: () => channel.port1.close(),
-    };
+  const channel = new MessageChannel();
+  let resolve = null;
+  channel.port1.onmessage = () => resolve?.();
+  return {
+    turn: () =>
+      new Promise((r) => {
+        resolve = r;
+        channel.port2.postMessage(null);
+      }),
+    close: () => channel.port1.close(),
+  };
 }
 
 // Typed text as the reads take it: a line at a time, split off only when it is read, so that
 // a paste of a hundred thousand lines costs its sender nothing per line. Text sent without a
 // line end (Ctrl-D on a line) is read as it was sent; null is the end of input.
 class Lines {
-    constructor(sent = []) {
-        this.sent = sent;
-        this.next = 0;  // the text being read, an index into sent
-        this.at = 0;    // and how far into it
-    }
+  constructor(sent = []) {
+    this.sent = sent;
+    this.next = 0; // the text being read, an index into sent
+    this.at = 0; // and how far into it
+  }
 
-    push(bytes) {
-        if (bytes === null || bytes.length > 0) this.sent.push(bytes);
-    }
+  push(bytes) {
+    if (bytes === null || bytes.length > 0) this.sent.push(bytes);
+  }
 
-    get ended() {
-        return this.sent.at(-1) === null;
-    }
+  get ended() {
+    return this.sent.at(-1) === null;
+  }
 
-    // Whether a read would have something: a line, or the end of input.
-    get ready() {
-        return this.next < this.sent.length;
-    }
+  // Whether a read would have something: a line, or the end of input.
+  get ready() {
+    return this.next < this.sent.length;
+  }
 
-    // The next line, or null at the end of input, which stays.
-    take() {
-        const text = this.sent[this.next];
-        if (text === null) return null;
-        const end = text.indexOf(10, this.at) + 1 || text.length, line = text.subarray(this.at, end);
-        this.at = end;
-        if (end === text.length) {
-            this.next++;
-            this.at = 0;
-        }
-        return line;
+  // The next line, or null at the end of input, which stays.
+  take() {
+    const text = this.sent[this.next];
+    if (text === null) return null;
+    const end = text.indexOf(10, this.at) + 1 || text.length,
+      line = text.subarray(this.at, end);
+    this.at = end;
+    if (end === text.length) {
+      this.next++;
+      this.at = 0;
     }
+    return line;
+  }
 
-    // The text read so far, the end of input left out.
-    read() {
-        const taken = this.sent.slice(0, this.next).filter((text) => text !== null);
-        if (this.at > 0) taken.push(this.sent[this.next].subarray(0, this.at));
-        return taken;
-    }
+  // The text read so far, the end of input left out.
+  read() {
+    const taken = this.sent.slice(0, this.next).filter((text) => text !== null);
+    if (this.at > 0) taken.push(this.sent[this.next].subarray(0, this.at));
+    return taken;
+  }
 }
 
 export class Program {
-    // module: a compiled WebAssembly.Module; on: {output(bytes, offset, length, ends) for
-    // standard output, error(bytes, offset, length) for standard error, waiting(), running()}.
-    // Standard output comes in batches, each write copied as it comes and the batch handed on
-    // before the program waits or gives the page a turn: a call per write into the page would
-    // cost more than the bytes. `ends` says where each write in the batch ended, counted from
-    // offset. The bytes are reused afterwards: whoever keeps them copies them.
-    constructor(module, on) {
-        this.module = module;
-        this.on = on;
-        this.alive = true;
-        this.input = new Lines();  // everything typed
-        this.ended = false; // whether it has read the end of input
-        this.written = 0;   // bytes of standard output so far
-        this.waiter = null; // resolves the read that waits
-        this.sliceStart = performance.now();
-        this.turns = turnTaker();
-        this.batch = new Uint8Array(batchBytes);
-        this.batched = 0;
-        this.ends = [];
-    }
+  // module: a compiled WebAssembly.Module; on: {output(bytes, offset, length, ends) for
+  // standard output, error(bytes, offset, length) for standard error, waiting(), running()}.
+  // Standard output comes in batches, each write copied as it comes and the batch handed on
+  // before the program waits or gives the page a turn: a call per write into the page would
+  // cost more than the bytes. `ends` says where each write in the batch ended, counted from
+  // offset. The bytes are reused afterwards: whoever keeps them copies them.
+  constructor(module, on) {
+    this.module = module;
+    this.on = on;
+    this.alive = true;
+    this.input = new Lines(); // everything typed
+    this.ended = false; // whether it has read the end of input
+    this.written = 0; // bytes of standard output so far
+    this.waiter = null; // resolves the read that waits
+    this.sliceStart = performance.now();
+    this.turns = turnTaker();
+    this.batch = new Uint8Array(batchBytes);
+    this.batched = 0;
+    this.ends = [];
+  }
 
-    // Runs the program; resolves to its exit status, or never if it is stopped.
-    start() {
-        const running = run(this.module, {
-            read: () => this.nextLine(),
-            write: (fd, bytes, offset, length) => {
-                if (!this.alive) return length;
-                if (fd === 1) {
-                    this.written += length;
-                    this.keep(bytes, offset, length);
-                } else {
-                    this.flush();
-                    this.on.error(bytes, offset, length);
-                }
-                return length;
-            },
-        });
-        return running.finally(() => {
-            this.flush();
-            this.turns.close();
-        });
-    }
-
-    keep(bytes, offset, length) {
-        if (length >= batchBytes / 2) {  // a large write goes on by itself
-            this.flush();
-            this.on.output(bytes, offset, length, [length]);
-            return;
+  // Runs the program; resolves to its exit status, or never if it is stopped.
+  start() {
+    const running = run(this.module, {
+      read: () => this.nextLine(),
+      write: (fd, bytes, offset, length) => {
+        if (!this.alive) return length;
+        if (fd === 1) {
+          this.written += length;
+          this.keep(bytes, offset, length);
+        } else {
+          this.flush();
+          this.on.error(bytes, offset, length);
         }
-        if (this.batched + length > batchBytes) this.flush();
-        this.batch.set(bytes.subarray(offset, offset + length), this.batched);
-        this.batched += length;
-        this.ends.push(this.batched);
-    }
+        return length;
+      },
+    });
+    return running.finally(() => {
+      this.flush();
+      this.turns.close();
+    });
+  }
 
-    flush() {
-        if (this.batched === 0) return;
-        const ends = this.ends;
-        this.ends = [];
-        const length = this.batched;
-        this.batched = 0;
-        this.on.output(this.batch, 0, length, ends);
+  keep(bytes, offset, length) {
+    if (length >= batchBytes / 2) {
+      // a large write goes on by itself
+      this.flush();
+      this.on.output(bytes, offset, length, [length]);
+      return;
     }
+    if (this.batched + length > batchBytes) this.flush();
+    this.batch.set(bytes.subarray(offset, offset + length), this.batched);
+    this.batched += length;
+    this.ends.push(this.batched);
+  }
 
-    // A read waits for a line when none is queued; when lines are queued it still gives the
-    // page a turn every few milliseconds.
-    nextLine() {
-        if (this.input.ready && performance.now() - this.sliceStart < sliceMilliseconds) return this.take();
-        this.flush();
-        return new Promise((resolve) => {
-            this.waiter = resolve;
-            if (this.input.ready) this.turns.turn().then(() => this.wake());
-            else this.on.waiting();
-        });
-    }
+  flush() {
+    if (this.batched === 0) return;
+    const ends = this.ends;
+    this.ends = [];
+    const length = this.batched;
+    this.batched = 0;
+    this.on.output(this.batch, 0, length, ends);
+  }
 
-    take() {
-        const line = this.input.take();
-        if (line !== null) return line;
-        this.ended = true;
-        return new Uint8Array(0);
-    }
+  // A read waits for a line when none is queued; when lines are queued it still gives the
+  // page a turn every few milliseconds.
+  nextLine() {
+    if (this.input.ready && performance.now() - this.sliceStart < sliceMilliseconds)
+      return this.take();
+    this.flush();
+    return new Promise((resolve) => {
+      this.waiter = resolve;
+      if (this.input.ready) this.turns.turn().then(() => this.wake());
+      else this.on.waiting();
+    });
+  }
 
-    wake() {
-        if (!this.alive || !this.waiter || !this.input.ready) return;
-        const resolve = this.waiter;
-        this.waiter = null;
-        this.sliceStart = performance.now();
-        this.on.running();
-        resolve(this.take());
-    }
+  take() {
+    const line = this.input.take();
+    if (line !== null) return line;
+    this.ended = true;
+    return new Uint8Array(0);
+  }
 
-    // Nothing to do until more is typed.
-    get waiting() {
-        return this.waiter !== null && !this.input.ready;
-    }
+  wake() {
+    if (!this.alive || !this.waiter || !this.input.ready) return;
+    const resolve = this.waiter;
+    this.waiter = null;
+    this.sliceStart = performance.now();
+    this.on.running();
+    resolve(this.take());
+  }
 
-    // Typed text: lines, each with its line end, or what Ctrl-D sends.
-    send(bytes) {
-        if (!this.alive || this.input.ended) return;
-        this.input.push(bytes);
-        this.wake();
-    }
+  // Nothing to do until more is typed.
+  get waiting() {
+    return this.waiter !== null && !this.input.ready;
+  }
 
-    endInput() {
-        if (!this.alive || this.input.ended) return;
-        this.input.push(null);
-        this.wake();
-    }
+  // Typed text: lines, each with its line end, or what Ctrl-D sends.
+  send(bytes) {
+    if (!this.alive || this.input.ended) return;
+    this.input.push(bytes);
+    this.wake();
+  }
 
-    // The read it waits in is never answered.
-    stop() {
-        this.flush();
-        this.alive = false;
-        this.waiter = null;
-        this.turns.close();
-    }
+  endInput() {
+    if (!this.alive || this.input.ended) return;
+    this.input.push(null);
+    this.wake();
+  }
 
-    typed() {
-        return new Blob(this.input.sent.filter((text) => text !== null));
-    }
+  // The read it waits in is never answered.
+  stop() {
+    this.flush();
+    this.alive = false;
+    this.waiter = null;
+    this.turns.close();
+  }
 
-    // Every byte the program has written so far, as a Blob: the module run again on what
-    // this one read, up to as many bytes as this one wrote (a stopped program may have
-    // been stopped before it wrote all that its last line asked for).
-    savedOutput() {
-        return replay(this.module, this.input.read(), this.ended, this.written);
-    }
+  typed() {
+    return new Blob(this.input.sent.filter((text) => text !== null));
+  }
 
-    // The bytes [from, to) of what the program has written, as a Blob, the same way.
-    outputBetween(from, to) {
-        return replay(this.module, this.input.read(), this.ended, Math.min(to, this.written), from);
-    }
+  // Every byte the program has written so far, as a Blob: the module run again on what
+  // this one read, up to as many bytes as this one wrote (a stopped program may have
+  // been stopped before it wrote all that its last line asked for).
+  savedOutput() {
+    return replay(this.module, this.input.read(), this.ended, this.written);
+  }
+
+  // The bytes [from, to) of what the program has written, as a Blob, the same way.
+  outputBetween(from, to) {
+    return replay(this.module, this.input.read(), this.ended, Math.min(to, this.written), from);
+  }
 }
 
 // Runs module on this text, a line a read, then the end of input if ended, and keeps what
 // it writes to standard output from byte `from` up to byte `total`.
 export function replay(module, text, ended, total, from = 0) {
-    return new Promise((resolve, reject) => {
-        const parts = [];
-        let chunk = new Uint8Array(savedChunkBytes), filled = 0, kept = 0, written = 0, done = false;
-        const lines = new Lines(ended ? [...text, null] : text);
-        let sliceStart = performance.now();
-        const turns = turnTaker();
-        const finish = () => {
-            if (done) return;
-            done = true;
-            turns.close();
-            parts.push(chunk.subarray(0, filled));
-            resolve(new Blob(parts));
-        };
-        const host = {
-            read() {
-                if (done) return never();
-                if (!lines.ready) {  // as far as the session read
-                    finish();
-                    return never();
-                }
-                const line = lines.take() ?? new Uint8Array(0);
-                if (performance.now() - sliceStart < sliceMilliseconds) return line;
-                return turns.turn().then(() => {
-                    sliceStart = performance.now();
-                    return line;
-                });
-            },
-            write(fd, bytes, offset, length) {
-                if (fd !== 1 || done) return length;
-                const before = Math.min(length, Math.max(0, from - written));  // bytes ahead of `from`
-                written += length;
-                for (let at = offset + before, left = Math.min(length - before, total - from - kept); left > 0;) {
-                    if (filled === chunk.length) {
-                        parts.push(chunk);
-                        chunk = new Uint8Array(savedChunkBytes);
-                        filled = 0;
-                    }
-                    const part = Math.min(left, chunk.length - filled);
-                    chunk.set(bytes.subarray(at, at + part), filled);
-                    filled += part;
-                    kept += part;
-                    at += part;
-                    left -= part;
-                }
-                if (kept === total - from) finish();
-                return length;
-            },
-        };
-        run(module, host).then(finish, (error) => {
-            if (!done) reject(error);
+  return new Promise((resolve, reject) => {
+    const parts = [];
+    let chunk = new Uint8Array(savedChunkBytes),
+      filled = 0,
+      kept = 0,
+      written = 0,
+      done = false;
+    const lines = new Lines(ended ? [...text, null] : text);
+    let sliceStart = performance.now();
+    const turns = turnTaker();
+    const finish = () => {
+      if (done) return;
+      done = true;
+      turns.close();
+      parts.push(chunk.subarray(0, filled));
+      resolve(new Blob(parts));
+    };
+    const host = {
+      read() {
+        if (done) return never();
+        if (!lines.ready) {
+          // as far as the session read
+          finish();
+          return never();
+        }
+        const line = lines.take() ?? new Uint8Array(0);
+        if (performance.now() - sliceStart < sliceMilliseconds) return line;
+        return turns.turn().then(() => {
+          sliceStart = performance.now();
+          return line;
         });
+      },
+      write(fd, bytes, offset, length) {
+        if (fd !== 1 || done) return length;
+        const before = Math.min(length, Math.max(0, from - written)); // bytes ahead of `from`
+        written += length;
+        for (
+          let at = offset + before, left = Math.min(length - before, total - from - kept);
+          left > 0;
+        ) {
+          if (filled === chunk.length) {
+            parts.push(chunk);
+            chunk = new Uint8Array(savedChunkBytes);
+            filled = 0;
+          }
+          const part = Math.min(left, chunk.length - filled);
+          chunk.set(bytes.subarray(at, at + part), filled);
+          filled += part;
+          kept += part;
+          at += part;
+          left -= part;
+        }
+        if (kept === total - from) finish();
+        return length;
+      },
+    };
+    run(module, host).then(finish, (error) => {
+      if (!done) reject(error);
     });
+  });
 }

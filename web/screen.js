@@ -5,146 +5,152 @@
 // text field sits at the cursor, after the last row's text. A frame reads no layout: the
 // row height and the character width are measured once, and again when the screen changes
 // size; the scroll position comes from scroll events.
-import {Scrollback} from './scrollback.js';
+import { Scrollback } from "./scrollback.js";
 
-const extraRows = 10;      // drawn above and below the rows in view
-const extraColumns = 100;  // and left and right of the columns in view
-const fieldColumns = 24;   // the field's width, where the view has room
+const extraRows = 10; // drawn above and below the rows in view
+const extraColumns = 100; // and left and right of the columns in view
+const fieldColumns = 24; // the field's width, where the view has room
 
 export class Screen {
-    constructor({scroller, transcript, field, notice, probe}) {
-        Object.assign(this, {scroller, transcript, field, notice, probe});
-        this.following = true;  // the view follows new output unless scrolled back
-        this.scrollTop = 0;
-        this.scrollLeft = 0;
-        this.viewHeight = 0;
-        this.viewWidth = 0;
-        this.measure();
-        new ResizeObserver(() => {
-            this.measure();
-            this.reveal = true;  // a new size may have moved the field out of the window
-            this.changed();
-        }).observe(scroller);
-        scroller.addEventListener('scroll', () => {
-            this.scrollTop = scroller.scrollTop;
-            this.scrollLeft = scroller.scrollLeft;
-            this.following = this.scrollTop + this.viewHeight >= this.height - this.rowHeight / 2;
-            this.changed();
-        });
-        this.clear();
-    }
+  constructor({ scroller, transcript, field, notice, probe }) {
+    Object.assign(this, { scroller, transcript, field, notice, probe });
+    this.following = true; // the view follows new output unless scrolled back
+    this.scrollTop = 0;
+    this.scrollLeft = 0;
+    this.viewHeight = 0;
+    this.viewWidth = 0;
+    this.measure();
+    new ResizeObserver(() => {
+      this.measure();
+      this.reveal = true; // a new size may have moved the field out of the window
+      this.changed();
+    }).observe(scroller);
+    scroller.addEventListener("scroll", () => {
+      this.scrollTop = scroller.scrollTop;
+      this.scrollLeft = scroller.scrollLeft;
+      this.following = this.scrollTop + this.viewHeight >= this.height - this.rowHeight / 2;
+      this.changed();
+    });
+    this.clear();
+  }
 
-    // Scrolling and resizing redraw the rows at the next frame; new text waits for the
-    // page's frame, which renders it.
-    changed() {
-        this.dirty = true;
-        if (this.frameAsked) return;
-        this.frameAsked = true;
-        requestAnimationFrame(() => {
-            this.frameAsked = false;
-            this.render();
-        });
-    }
+  // Scrolling and resizing redraw the rows at the next frame; new text waits for the
+  // page's frame, which renders it.
+  changed() {
+    this.dirty = true;
+    if (this.frameAsked) return;
+    this.frameAsked = true;
+    requestAnimationFrame(() => {
+      this.frameAsked = false;
+      this.render();
+    });
+  }
 
-    measure() {
-        const box = this.probe.getBoundingClientRect();
-        this.rowHeight = box.height;
-        this.charWidth = box.width / this.probe.textContent.length;
-        this.viewHeight = this.scroller.clientHeight;
-        this.viewWidth = this.scroller.clientWidth;
-        this.padding = {top: this.transcript.offsetTop, left: this.transcript.offsetLeft};
-    }
+  measure() {
+    const box = this.probe.getBoundingClientRect();
+    this.rowHeight = box.height;
+    this.charWidth = box.width / this.probe.textContent.length;
+    this.viewHeight = this.scroller.clientHeight;
+    this.viewWidth = this.scroller.clientWidth;
+    this.padding = { top: this.transcript.offsetTop, left: this.transcript.offsetLeft };
+  }
 
-    clear() {
-        this.scrollback = new Scrollback();
-        this.transcript.replaceChildren();
-        this.rows = [];  // the row elements drawn, each with the kept row it shows
-        this.height = 0;
-        this.following = true;
-        this.dirty = true;
-    }
+  clear() {
+    this.scrollback = new Scrollback();
+    this.transcript.replaceChildren();
+    this.rows = []; // the row elements drawn, each with the kept row it shows
+    this.height = 0;
+    this.following = true;
+    this.dirty = true;
+  }
 
-    // The program's output: bytes of the module's memory, copied at once.
-    write(bytes, offset, length) {
-        this.scrollback.append(bytes, offset, length);
-        this.dirty = true;
-    }
+  // The program's output: bytes of the module's memory, copied at once.
+  write(bytes, offset, length) {
+    this.scrollback.append(bytes, offset, length);
+    this.dirty = true;
+  }
 
-    // What the terminal echoes of the typed text, as bytes.
-    echo(bytes) {
-        this.scrollback.append(bytes, 0, bytes.length);
-        this.dirty = true;
-    }
+  // What the terminal echoes of the typed text, as bytes.
+  echo(bytes) {
+    this.scrollback.append(bytes, 0, bytes.length);
+    this.dirty = true;
+  }
 
-    // Once a frame, when something changed.
-    render() {
-        if (!this.dirty) return;
-        this.dirty = false;
-        const back = this.scrollback, rowHeight = this.rowHeight;
-        const height = back.rows * rowHeight, width = (back.widest + 2) * this.charWidth;
-        this.transcript.style.height = `${height}px`;
-        this.transcript.style.width = `${width}px`;
-        this.height = height + this.padding.top * 2;
-        let top = this.scrollTop;
-        if (this.following) top = Math.max(0, this.height - this.viewHeight);
-        // New output while following: the view goes across as far as the cursor needs, and
-        // no further, as a terminal's cursor stays in view.
-        const fieldLeft = this.padding.left + back.cursor * this.charWidth;
-        let left = this.scrollLeft;
-        if (this.following && back.end !== this.shownEnd)
-            left = Math.max(0, fieldLeft + 4 * this.charWidth + this.padding.left - this.viewWidth);
-        this.shownEnd = back.end;
-        if (left !== this.scrollLeft) {
-            this.scroller.scrollLeft = left;
-            this.scrollLeft = left;
-        }
-        const first = Math.max(0, Math.floor(top / rowHeight) - extraRows);
-        const last = Math.min(back.rows, Math.ceil((top + this.viewHeight) / rowHeight) + extraRows);
-        const from = Math.max(0, Math.floor(this.scrollLeft / this.charWidth) - extraColumns);
-        const to = Math.ceil((this.scrollLeft + this.viewWidth) / this.charWidth) + extraColumns;
-        // Each element shows one kept row, from column `from`; a row's text changes only
-        // while it is the last.
-        const firstLine = back.dropped + first, newest = back.dropped + back.rows - 1;
-        while (this.rows.length > last - first) this.rows.pop().element.remove();
-        while (this.rows.length < last - first) {
-            const element = document.createElement('div');
-            this.transcript.append(element);
-            this.rows.push({element, key: ''});
-        }
-        for (let i = first; i < last; i++) {
-            const row = this.rows[i - first], line = firstLine + (i - first);
-            const length = line === newest ? back.end - back.start(i) : -1;  // -1: complete
-            const key = `${line} ${length} ${from}`;
-            if (row.key === key) continue;
-            row.element.textContent = back.row(i).slice(from, to);
-            row.element.style.top = `${i * rowHeight}px`;
-            row.element.style.left = `${from * this.charWidth}px`;
-            row.key = key;
-        }
-        // The field ends where the view does, so that the browser never scrolls the screen
-        // sideways to show it; what is typed past its end scrolls inside it.
-        const room = this.scrollLeft + this.viewWidth - this.padding.left - fieldLeft;
-        this.field.style.top = `${this.padding.top + (back.rows - 1) * rowHeight}px`;
-        this.field.style.left = `${fieldLeft}px`;
-        this.field.style.width = `${Math.max(4 * this.charWidth, Math.min(fieldColumns * this.charWidth, room))}px`;
-        if (this.following && top !== this.scrollTop) {
-            this.scroller.scrollTop = top;
-            this.scrollTop = top;
-        }
-        if (this.reveal && document.activeElement === this.field) this.field.scrollIntoView({block: 'nearest'});
-        this.reveal = false;
-        this.notice.hidden = back.dropped === 0;
-        this.notice.textContent = `${back.dropped.toLocaleString('en')} earlier lines are no longer shown; ` +
-                                  'Save output still has every byte.';
+  // Once a frame, when something changed.
+  render() {
+    if (!this.dirty) return;
+    this.dirty = false;
+    const back = this.scrollback,
+      rowHeight = this.rowHeight;
+    const height = back.rows * rowHeight,
+      width = (back.widest + 2) * this.charWidth;
+    this.transcript.style.height = `${height}px`;
+    this.transcript.style.width = `${width}px`;
+    this.height = height + this.padding.top * 2;
+    let top = this.scrollTop;
+    if (this.following) top = Math.max(0, this.height - this.viewHeight);
+    // New output while following: the view goes across as far as the cursor needs, and
+    // no further, as a terminal's cursor stays in view.
+    const fieldLeft = this.padding.left + back.cursor * this.charWidth;
+    let left = this.scrollLeft;
+    if (this.following && back.end !== this.shownEnd)
+      left = Math.max(0, fieldLeft + 4 * this.charWidth + this.padding.left - this.viewWidth);
+    this.shownEnd = back.end;
+    if (left !== this.scrollLeft) {
+      this.scroller.scrollLeft = left;
+      this.scrollLeft = left;
     }
+    const first = Math.max(0, Math.floor(top / rowHeight) - extraRows);
+    const last = Math.min(back.rows, Math.ceil((top + this.viewHeight) / rowHeight) + extraRows);
+    const from = Math.max(0, Math.floor(this.scrollLeft / this.charWidth) - extraColumns);
+    const to = Math.ceil((this.scrollLeft + this.viewWidth) / this.charWidth) + extraColumns;
+    // Each element shows one kept row, from column `from`; a row's text changes only
+    // while it is the last.
+    const firstLine = back.dropped + first,
+      newest = back.dropped + back.rows - 1;
+    while (this.rows.length > last - first) this.rows.pop().element.remove();
+    while (this.rows.length < last - first) {
+      const element = document.createElement("div");
+      this.transcript.append(element);
+      this.rows.push({ element, key: "" });
+    }
+    for (let i = first; i < last; i++) {
+      const row = this.rows[i - first],
+        line = firstLine + (i - first);
+      const length = line === newest ? back.end - back.start(i) : -1; // -1: complete
+      const key = `${line} ${length} ${from}`;
+      if (row.key === key) continue;
+      row.element.textContent = back.row(i).slice(from, to);
+      row.element.style.top = `${i * rowHeight}px`;
+      row.element.style.left = `${from * this.charWidth}px`;
+      row.key = key;
+    }
+    // The field ends where the view does, so that the browser never scrolls the screen
+    // sideways to show it; what is typed past its end scrolls inside it.
+    const room = this.scrollLeft + this.viewWidth - this.padding.left - fieldLeft;
+    this.field.style.top = `${this.padding.top + (back.rows - 1) * rowHeight}px`;
+    this.field.style.left = `${fieldLeft}px`;
+    this.field.style.width = `${Math.max(4 * this.charWidth, Math.min(fieldColumns * this.charWidth, room))}px`;
+    if (this.following && top !== this.scrollTop) {
+      this.scroller.scrollTop = top;
+      this.scrollTop = top;
+    }
+    if (this.reveal && document.activeElement === this.field)
+      this.field.scrollIntoView({ block: "nearest" });
+    this.reveal = false;
+    this.notice.hidden = back.dropped === 0;
+    this.notice.textContent =
+      `${back.dropped.toLocaleString("en")} earlier lines are no longer shown; ` +
+      "Save output still has every byte.";
+  }
 
-    text() {
-        return this.scrollback.text();
-    }
+  text() {
+    return this.scrollback.text();
+  }
 
-    // The line being written, where the field is: the prompt while the program waits.
-    cursorText() {
-        const back = this.scrollback;
-        return back.cursor <= 1000 ? back.row(back.rows - 1) : '';
-    }
+  // The line being written, where the field is: the prompt while the program waits.
+  cursorText() {
+    const back = this.scrollback;
+    return back.cursor <= 1000 ? back.row(back.rows - 1) : "";
+  }
 }

@@ -2,37 +2,45 @@
 // has them, with its level and its children, for a screen reader and the keyboard. Filled
 // only while it is open: a tree may have thousands of nodes.
 export class TreeTable {
-    constructor(details, body) {
-        this.details = details;
-        this.body = body;
-        this.nodes = [];
-        this.shown = null;  // the nodes the rows show
-        details.addEventListener('toggle', () => this.fill());
-    }
+  constructor(details, body) {
+    this.details = details;
+    this.body = body;
+    this.nodes = [];
+    this.shown = null; // the nodes the rows show
+    details.addEventListener("toggle", () => this.fill());
+  }
 
-    // nodes as parseDrawing gives them.
-    show(nodes) {
-        this.nodes = nodes;
-        this.fill();
-    }
+  // nodes as parseDrawing gives them.
+  show(nodes) {
+    this.nodes = nodes;
+    this.fill();
+  }
 
-    fill() {
-        if (!this.details.open || this.shown === this.nodes) return;
-        const nodes = (this.shown = this.nodes);
-        const children = nodes.map(() => ({left: 'none', right: 'none'}));
-        for (const node of nodes)
-            if (node.parent >= 0) children[node.parent][node.side === '/' ? 'right' : 'left'] = node.value;
-        const cell = (tag, text) => {
-            const element = document.createElement(tag);
-            element.textContent = text;
-            return element;
-        };
-        this.body.replaceChildren(...nodes.map((node, i) => {
-            const row = document.createElement('tr');
-            const value = cell('th', node.value);
-            value.scope = 'row';
-            row.append(value, cell('td', node.depth), cell('td', children[i].left), cell('td', children[i].right));
-            return row;
-        }));
-    }
+  fill() {
+    if (!this.details.open || this.shown === this.nodes) return;
+    const nodes = (this.shown = this.nodes);
+    const children = nodes.map(() => ({ left: "none", right: "none" }));
+    for (const node of nodes)
+      if (node.parent >= 0)
+        children[node.parent][node.side === "/" ? "right" : "left"] = node.value;
+    const cell = (tag, text) => {
+      const element = document.createElement(tag);
+      element.textContent = text;
+      return element;
+    };
+    this.body.replaceChildren(
+      ...nodes.map((node, i) => {
+        const row = document.createElement("tr");
+        const value = cell("th", node.value);
+        value.scope = "row";
+        row.append(
+          value,
+          cell("td", node.depth),
+          cell("td", children[i].left),
+          cell("td", children[i].right),
+        );
+        return row;
+      }),
+    );
+  }
 }

@@ -1,94 +1,120 @@
 // The picture's reader of the program's drawings: shapes, sides and equal values, a deep
 // chain, the newest node, and which drawings it keeps from a stream of output.
-import assert from 'node:assert/strict';
-import test from 'node:test';
+import assert from "node:assert/strict";
+import test from "node:test";
 
-import {Drawings, newestNode, parseDrawing} from '../../web/drawing.js';
+import { Drawings, newestNode, parseDrawing } from "../../web/drawing.js";
 
-import {worked} from './worked.mjs';
+import { worked } from "./worked.mjs";
 
-const shape = (nodes) => nodes.map(({value, depth, parent}) => `${value}@${depth}^${parent < 0 ? '-' : nodes[parent].value}`);
+const shape = (nodes) =>
+  nodes.map(
+    ({ value, depth, parent }) => `${value}@${depth}^${parent < 0 ? "-" : nodes[parent].value}`,
+  );
 
-test('reads values, depths and parents, equal values to the left', () => {
-    assert.deepEqual(shape(parseDrawing(worked)),
-                     ['20@2^30', '30@1^50', '40@2^30', '50@3^40', '50@0^-', '60@2^70', '70@1^50', '80@2^70']);
+test("reads values, depths and parents, equal values to the left", () => {
+  assert.deepEqual(shape(parseDrawing(worked)), [
+    "20@2^30",
+    "30@1^50",
+    "40@2^30",
+    "50@3^40",
+    "50@0^-",
+    "60@2^70",
+    "70@1^50",
+    "80@2^70",
+  ]);
 });
 
-test('negative values and a single root', () => {
-    assert.deepEqual(shape(parseDrawing('\n<-5:\n\nEnter an integer value: ')), ['-5@0^-']);
+test("negative values and a single root", () => {
+  assert.deepEqual(shape(parseDrawing("\n<-5:\n\nEnter an integer value: ")), ["-5@0^-"]);
 });
 
-test('a chain of 600 right children', () => {
-    let drawing = '';
-    for (let depth = 599; depth >= 0; depth--)
-        drawing += '\n' + (depth === 0 ? '<' : ' '.repeat(10 * depth - 1) + '/') + (depth + 1) + (depth === 599 ? ':' : '.') + '\n';
-    const nodes = parseDrawing(drawing + '\nEnter an integer value: ');
-    assert.equal(nodes.length, 600);
-    assert.ok(nodes.every((node, i) => node.depth === i && node.parent === i - 1));
+test("a chain of 600 right children", () => {
+  let drawing = "";
+  for (let depth = 599; depth >= 0; depth--)
+    drawing +=
+      "\n" +
+      (depth === 0 ? "<" : " ".repeat(10 * depth - 1) + "/") +
+      (depth + 1) +
+      (depth === 599 ? ":" : ".") +
+      "\n";
+  const nodes = parseDrawing(drawing + "\nEnter an integer value: ");
+  assert.equal(nodes.length, 600);
+  assert.ok(nodes.every((node, i) => node.depth === i && node.parent === i - 1));
 });
 
-test('the newest node is the one that shifts the ascending order', () => {
-    const before = parseDrawing(worked.replace('\n                             /50:\n', ''));
-    const after = parseDrawing(worked);
-    assert.equal(newestNode(before, after), 3);  // the second 50, right of 40
-    assert.equal(newestNode(after, after), -1);
-    assert.equal(newestNode([], parseDrawing('\n<7:\n')), 0);
+test("the newest node is the one that shifts the ascending order", () => {
+  const before = parseDrawing(worked.replace("\n                             /50:\n", ""));
+  const after = parseDrawing(worked);
+  assert.equal(newestNode(before, after), 3); // the second 50, right of 40
+  assert.equal(newestNode(after, after), -1);
+  assert.equal(newestNode([], parseDrawing("\n<7:\n")), 0);
 });
 
 const encoder = new TextEncoder();
-const header = '\nPrinting Tree (Vedaz) ****************\n';
+const header = "\nPrinting Tree (Vedaz) ****************\n";
 const insertion = (listing, drawing) => `${listing}${header}${drawing}\nEnter an integer value: `;
 
-test('keeps the newest complete drawing and the one before, whatever the writes', () => {
-    const output = 'Quillmere (Solution)\nEnter any positive number to insert it (then hit return) \n' +
-                   '\nEnter an integer value: ' + insertion('50, ', '\n<50:\n') +
-                   "That's not an integer - please try again: " + insertion('50, 70, ', '\n         /70:\n\n<50.\n') +
-                   insertion('30, 50, 70, ', '\n         /70:\n\n<50<\n\n         \\30:\n');
-    // Written as the module writes: whole lines at a time, a header always at the end of a
-    // write and a prompt always ending one; each line alone, or two at a time.
-    const bytes = encoder.encode(output);
-    const lineEnds = [...bytes.keys()].filter((i) => bytes[i] === 10).map((i) => i + 1);
-    const writeEnds = [...lineEnds, ...[...output.matchAll(/: (?!\n)/g)].map((match) => match.index + 2)]
-        .sort((a, b) => a - b);
-    for (const every of [1, 2]) {
-        const drawings = new Drawings();
-        let from = 0;
-        writeEnds.forEach((end, i) => {
-            const write = output.slice(from, end);
-            if ((i + 1) % every !== 0 && !write.endsWith('****\n') && !write.endsWith(': ')) return;
-            drawings.add(bytes, from, end - from, [end - from]);
-            from = end;
-        });
-        drawings.add(bytes, from, bytes.length - from, [bytes.length - from]);
-        // And all of it in one batch, each write's end said.
-        const batched = new Drawings();
-        batched.add(bytes, 0, bytes.length, writeEnds);
-        assert.deepEqual(parseDrawing(batched.text(3)), parseDrawing(drawings.text(3)));
-        assert.equal(batched.count, 3);
-        const size = every;
-        const newest = drawings.newestComplete(true);
-        assert.equal(newest, 3);
-        assert.deepEqual(shape(parseDrawing(drawings.text(3))), ['30@1^50', '50@0^-', '70@1^50'], `writes of ${size}`);
-        assert.deepEqual(shape(parseDrawing(drawings.text(2))), ['50@0^-', '70@1^50']);
-        assert.equal(drawings.newestComplete(false), 3, 'a prompt ends a drawing');
-        // While the program runs, the newest drawing may not be finished.
-        const started = encoder.encode('20, 30, 50, 70, ' + header + '\n         /70:\n');
-        drawings.add(started, 0, started.length, [started.indexOf(42) + 17, started.length]);
-        assert.equal(drawings.newestComplete(false), 3);
-        assert.equal(drawings.text(1), null);
-        assert.deepEqual(shape(parseDrawing(drawings.text(2))), ['50@0^-', '70@1^50']);
-    }
+test("keeps the newest complete drawing and the one before, whatever the writes", () => {
+  const output =
+    "Quillmere (Solution)\nEnter any positive number to insert it (then hit return) \n" +
+    "\nEnter an integer value: " +
+    insertion("50, ", "\n<50:\n") +
+    "That's not an integer - please try again: " +
+    insertion("50, 70, ", "\n         /70:\n\n<50.\n") +
+    insertion("30, 50, 70, ", "\n         /70:\n\n<50<\n\n         \\30:\n");
+  // Written as the module writes: whole lines at a time, a header always at the end of a
+  // write and a prompt always ending one; each line alone, or two at a time.
+  const bytes = encoder.encode(output);
+  const lineEnds = [...bytes.keys()].filter((i) => bytes[i] === 10).map((i) => i + 1);
+  const writeEnds = [
+    ...lineEnds,
+    ...[...output.matchAll(/: (?!\n)/g)].map((match) => match.index + 2),
+  ].sort((a, b) => a - b);
+  for (const every of [1, 2]) {
+    const drawings = new Drawings();
+    let from = 0;
+    writeEnds.forEach((end, i) => {
+      const write = output.slice(from, end);
+      if ((i + 1) % every !== 0 && !write.endsWith("****\n") && !write.endsWith(": ")) return;
+      drawings.add(bytes, from, end - from, [end - from]);
+      from = end;
+    });
+    drawings.add(bytes, from, bytes.length - from, [bytes.length - from]);
+    // And all of it in one batch, each write's end said.
+    const batched = new Drawings();
+    batched.add(bytes, 0, bytes.length, writeEnds);
+    assert.deepEqual(parseDrawing(batched.text(3)), parseDrawing(drawings.text(3)));
+    assert.equal(batched.count, 3);
+    const size = every;
+    const newest = drawings.newestComplete(true);
+    assert.equal(newest, 3);
+    assert.deepEqual(
+      shape(parseDrawing(drawings.text(3))),
+      ["30@1^50", "50@0^-", "70@1^50"],
+      `writes of ${size}`,
+    );
+    assert.deepEqual(shape(parseDrawing(drawings.text(2))), ["50@0^-", "70@1^50"]);
+    assert.equal(drawings.newestComplete(false), 3, "a prompt ends a drawing");
+    // While the program runs, the newest drawing may not be finished.
+    const started = encoder.encode("20, 30, 50, 70, " + header + "\n         /70:\n");
+    drawings.add(started, 0, started.length, [started.indexOf(42) + 17, started.length]);
+    assert.equal(drawings.newestComplete(false), 3);
+    assert.equal(drawings.text(1), null);
+    assert.deepEqual(shape(parseDrawing(drawings.text(2))), ["50@0^-", "70@1^50"]);
+  }
 });
 
-test('a flood of refused lines takes no memory', () => {
-    const drawings = new Drawings();
-    for (const line of insertion('5, ', '\n<5:\n').split(/(?<=\n)/)) {  // a line a write
-        const bytes = encoder.encode(line);
-        drawings.add(bytes, 0, bytes.length, [bytes.length]);
-    }
-    const retry = encoder.encode("That's not an integer - please try again: ");
-    for (let i = 0; i < 200000; i++) drawings.add(retry, 0, retry.length, [retry.length]);
-    const held = drawings.kept.reduce((sum, drawing) => sum + drawing.bytes.length, 0);
-    assert.ok(held <= 1 << 16, `${held} bytes held`);
-    assert.deepEqual(shape(parseDrawing(drawings.text(drawings.newestComplete(true)))), ['5@0^-']);
+test("a flood of refused lines takes no memory", () => {
+  const drawings = new Drawings();
+  for (const line of insertion("5, ", "\n<5:\n").split(/(?<=\n)/)) {
+    // a line a write
+    const bytes = encoder.encode(line);
+    drawings.add(bytes, 0, bytes.length, [bytes.length]);
+  }
+  const retry = encoder.encode("That's not an integer - please try again: ");
+  for (let i = 0; i < 200000; i++) drawings.add(retry, 0, retry.length, [retry.length]);
+  const held = drawings.kept.reduce((sum, drawing) => sum + drawing.bytes.length, 0);
+  assert.ok(held <= 1 << 16, `${held} bytes held`);
+  assert.deepEqual(shape(parseDrawing(drawings.text(drawings.newestComplete(true)))), ["5@0^-"]);
 });
