@@ -59,7 +59,7 @@ install: configure
 
 package: configure
 	cmake --build $(BUILD) --target quillmere documents
-	cd $(BUILD) && cpack -G DEB
+	cd $(BUILD) && umask 022 && cpack -G DEB
 
 # Everything that runs without a compiler, and the source, in $(BUILD)/dist.
 dist: web

@@ -15,6 +15,7 @@ command -v debootstrap >/dev/null || { echo "$0 needs debootstrap: apt-get insta
 
 root=${1:-$(mktemp -d /var/tmp/quillmere-fresh.XXXXXX)}
 mkdir -p "$root"
+chmod 755 "$root" # apt's own user fetches into it
 root=$(cd "$root" && pwd)
 mounted=()
 cleanup() {
@@ -71,7 +72,8 @@ in_root() {
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin /bin/bash -c "$1"
 }
 echo "==== git and make"
-in_root 'apt-get update -q >/dev/null && apt-get install -y -q --no-install-recommends git make >/dev/null'
+in_root 'apt-get update -q && apt-get install -y -q --no-install-recommends git make' >"$root/apt.log" 2>&1 ||
+  { tail -n 20 "$root/apt.log"; exit 1; }
 git clone --quiet "$top" "$root/root/quillmere"
 echo "a clone of $(git -C "$top" rev-parse --short HEAD) in /root/quillmere ($((SECONDS - started)) s so far)"
 

@@ -1,39 +1,54 @@
 #!/usr/bin/env python3
 """Writes the release folder, everything that runs Quillmere without a compiler and the
-sources it was built from, each file the same bytes from the same commit wherever and
-whenever it is made:
+sources it was built from, each file the same bytes from the same sources wherever and
+whenever it is made, whatever the umask, time zone, locale or version of npm:
 
     quillmere.html                 the page in one file, to open from disk
     quillmere-web-VERSION.zip      the page as a site folder, for a course server
     quillmere-VERSION.tgz          the Node command, for npm install -g
-    quillmere_VERSION_amd64.deb    the native program, for Debian and Ubuntu
-    quillmere-VERSION.tar.gz       the source, from git archive
+    quillmere_VERSION_ARCH.deb     the native program, for Debian and Ubuntu
+    quillmere-VERSION.tar.gz       the source
     SHA256SUMS
 
     make_dist.py SOURCE_DIR BUILD_DIR VERSION      (make dist runs it, after building)
 
-Every timestamp is the commit's (SOURCE_DATE_EPOCH), every archive lists its files in
-order with fixed owners and modes, and nothing records the directories it was made in.
+Every timestamp is the sources' date (SOURCE_DATE_EPOCH): the last commit's in a git
+checkout, and in an unpacked source archive the one it records in .source-date-epoch, so
+that the archive makes the same folder again. Every archive lists its files in order with
+fixed owners and modes, and nothing records the directories it was made in.
 """
+import gzip
 import hashlib
+import io
 import json
 import os
 import shutil
 import subprocess
 import sys
+import tarfile
 import time
 import zipfile
 
 source, build, version = sys.argv[1:4]
 web, dist = os.path.join(build, "web"), os.path.join(build, "dist")
 here = os.path.dirname(os.path.abspath(__file__))
+STAMP = ".source-date-epoch"
+os.umask(0o022)  # what the files are made with; the archives set their modes themselves
 
 
 def git(*args):
     return subprocess.run(["git", "-C", source, *args], check=True, capture_output=True).stdout
 
 
-epoch = int(git("log", "-1", "--format=%ct"))
+in_git = os.path.exists(os.path.join(source, ".git"))
+if in_git:
+    epoch = int(git("log", "-1", "--format=%ct"))
+else:
+    try:
+        with open(os.path.join(source, STAMP)) as f:
+            epoch = int(f.read())
+    except FileNotFoundError:
+        sys.exit(f"{source} is neither a git checkout nor an unpacked source archive (no {STAMP})")
 environment = dict(os.environ, SOURCE_DATE_EPOCH=str(epoch), TZ="UTC", LC_ALL="C")
 shutil.rmtree(dist, ignore_errors=True)
 os.makedirs(dist)
@@ -60,14 +75,46 @@ def site_zip():
                 archive.writestr(entry, f.read(), compresslevel=9)
 
 
+def tar_gz(path, files):
+    """A .tar.gz of (name, bytes, executable) in name order, its directories made before
+    their files, every entry owned by root with the sources' date. Written here rather than
+    by tar or npm, whose headers and gzip streams differ from one version to the next."""
+    directories = sorted({name[:i] for name, _, _ in files for i, c in enumerate(name) if c == "/"})
+    entries = [(d + "/", None, True) for d in directories] + list(files)
+    tar = io.BytesIO()
+    with tarfile.open(fileobj=tar, mode="w", format=tarfile.PAX_FORMAT) as archive:
+        for name, data, executable in sorted(entries, key=lambda e: e[0]):
+            entry = tarfile.TarInfo(name.rstrip("/"))
+            entry.mtime, entry.uname, entry.gname = epoch, "root", "root"
+            entry.mode = 0o755 if executable else 0o644
+            if data is None:
+                entry.type = tarfile.DIRTYPE
+                archive.addfile(entry)
+            else:
+                entry.size = len(data)
+                archive.addfile(entry, io.BytesIO(data))
+    with open(path, "wb") as f, gzip.GzipFile("", "wb", 9, f, mtime=0) as packed:
+        packed.write(tar.getvalue())
+
+
+def shipped_readme():
+    """The README as the packages ship it, without the pictures they do not hold (CMake
+    writes it, for the .deb's documentation)."""
+    with open(os.path.join(build, "README.md"), "rb") as f:
+        return f.read()
+
+
 def npm_package():
-    """The command under Node with the module beside it, as npm pack makes it."""
+    """The command under Node with the module beside it: the files npm pack chooses, in an
+    archive of our own."""
     staging = os.path.join(build, "npm", "quillmere")
     shutil.rmtree(staging, ignore_errors=True)
     os.makedirs(staging)
     for name, origin in [("cli.mjs", os.path.join(source, "web")), ("wasi.js", os.path.join(source, "web")),
-                         ("quillmere.wasm", web), ("README.md", source), ("LICENSE", source)]:
+                         ("quillmere.wasm", web), ("LICENSE", source)]:
         shutil.copyfile(os.path.join(origin, name), os.path.join(staging, name))
+    with open(os.path.join(staging, "README.md"), "wb") as f:
+        f.write(shipped_readme())
     os.chmod(os.path.join(staging, "cli.mjs"), 0o755)
     with open(os.path.join(here, "package.json")) as f:
         manifest = json.load(f)
@@ -75,9 +122,16 @@ def npm_package():
     with open(os.path.join(staging, "package.json"), "w") as f:
         json.dump(manifest, f, indent=2)
         f.write("\n")
-    subprocess.run(["npm", "pack", "--silent", "--pack-destination", os.path.abspath(dist)], cwd=staging,
+    packed = os.path.join(build, "npm", "packed")
+    shutil.rmtree(packed, ignore_errors=True)
+    os.makedirs(packed)
+    subprocess.run(["npm", "pack", "--silent", "--pack-destination", packed], cwd=staging,
                    env=dict(environment, npm_config_cache=os.path.join(build, "npm", "cache")),
                    check=True, stdout=subprocess.DEVNULL)
+    with tarfile.open(os.path.join(packed, f"quillmere-{version}.tgz")) as archive:
+        files = [(m.name, archive.extractfile(m).read(), bool(m.mode & 0o100))
+                 for m in archive.getmembers() if m.isfile()]
+    tar_gz(os.path.join(dist, f"quillmere-{version}.tgz"), files)
 
 
 def debian_package():
@@ -85,15 +139,38 @@ def debian_package():
     shutil.rmtree(packages, ignore_errors=True)
     subprocess.run(["cpack", "-G", "DEB", "-B", packages], cwd=build, env=environment, check=True,
                    stdout=subprocess.DEVNULL)
-    name = f"quillmere_{version}_amd64.deb"
+    architecture = subprocess.run(["dpkg", "--print-architecture"], check=True, capture_output=True,
+                                  text=True).stdout.strip()
+    name = f"quillmere_{version}_{architecture}.deb"
     shutil.copyfile(os.path.join(packages, name), os.path.join(dist, name))
 
 
+def source_files():
+    """(path, bytes, executable) of every source file: the commit's, from git, and the date
+    beside them; or, unpacked from the archive with no git, the files here, less what
+    building puts here (as .gitignore says: build*/ and Python's caches)."""
+    if in_git:
+        with tarfile.open(fileobj=io.BytesIO(git("archive", "--format=tar", "HEAD"))) as archive:
+            files = [(m.name, archive.extractfile(m).read(), bool(m.mode & 0o100))
+                     for m in archive.getmembers() if m.isfile()]
+        return files + [(STAMP, f"{epoch}\n".encode(), False)]
+    files = []
+    for folder, subfolders, names in os.walk(source):
+        relative = os.path.relpath(folder, source)
+        subfolders[:] = [d for d in subfolders if d != "__pycache__" and
+                         not (relative == "." and (d.startswith("build") or d == ".git"))]
+        for name in names:
+            path = os.path.join(folder, name)
+            with open(path, "rb") as f:
+                data = f.read()
+            files.append((os.path.normpath(os.path.join(relative, name)), data, bool(os.stat(path).st_mode & 0o100)))
+    return files
+
+
 def source_archive():
-    archive = git("archive", "--format=tar", f"--prefix=quillmere-{version}/", "HEAD")
-    packed = subprocess.run(["gzip", "-9n"], input=archive, check=True, capture_output=True).stdout
-    with open(os.path.join(dist, f"quillmere-{version}.tar.gz"), "wb") as f:
-        f.write(packed)
+    prefix = f"quillmere-{version}/"
+    files = [(prefix + name, data, executable) for name, data, executable in source_files()]
+    tar_gz(os.path.join(dist, f"quillmere-{version}.tar.gz"), files)
 
 
 def checksums():

@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # The release folder as its users get it:
-#   dist_test.sh npm SOURCE BUILD    installs the npm package into BUILD/npm/prefix with
-#       nothing but Node on the PATH (BUILD/npm/node-only), checks what the package holds,
-#       and runs the example dialogue through the installed command and through npx; the
-#       transcript and module tests then run BUILD/npm/prefix/bin/quillmere on that PATH
-#   dist_test.sh reproducible SOURCE BUILD [CMAKE_ARGS...]    makes the folder again from a
-#       fresh clone, configured with the same compiler, in another directory and at another
-#       time, and compares every file
+#   dist_test.sh npm SOURCE BUILD VERSION    installs the npm package into BUILD/npm/prefix
+#       with nothing but Node on the PATH (BUILD/npm/node-only), checks what the package
+#       holds, and runs the example dialogue through the installed command and through npx;
+#       the transcript and module tests then run BUILD/npm/prefix/bin/quillmere on that PATH
+#   dist_test.sh reproducible SOURCE BUILD VERSION [CMAKE_ARGS...]    makes the folder
+#       twice more, configured with the same compiler, from a fresh copy of the sources in
+#       other directories, at another time, under umasks 077 and 002, in other time zones
+#       and locales, one of them packed by the second npm that tests/page-checks pins
+#       (QUILLMERE_PAGE_CHECKS, its node_modules), and compares every file
 set -euo pipefail
 mode=$1
 source=$2
 build=$3
-shift 3
+version=$4
+shift 4
 dist=$build/dist
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -35,6 +37,10 @@ case $mode in
     expected="LICENSE README.md cli.mjs package.json quillmere.wasm wasi.js"
     [[ $listed == "$expected" ]] || { echo "npm pack --dry-run lists: $listed"; exit 1; }
     echo "the package holds: $listed"
+    # Its README may point only to the web and to its own sections, as no other file ships.
+    links=$(tar -xOzf "$dist/quillmere-$version.tgz" package/README.md |
+      grep -oE '\]\([^)#][^)]*\)|(src|href)="[^"#][^"]*"' | grep -vE '\(https?:|"https?:' || true)
+    [[ -z $links ]] || { echo "the package's README links files it does not hold: $links"; exit 1; }
 
     prefix=$build/npm/prefix
     rm -rf "$prefix"
@@ -47,20 +53,59 @@ case $mode in
     echo "npx: the package's quillmere runs the example dialogue"
     ;;
   reproducible)
-    if [[ -n $(git -C "$source" status --porcelain --untracked-files=no) ]]; then
-      echo "the checkout has uncommitted changes, which a clone would not have: commit, then run again"
-      exit 77
+    if [[ -e $source/.git ]]; then
+      if [[ -n $(git -C "$source" status --porcelain --untracked-files=no) ]]; then
+        echo "the checkout has uncommitted changes, which a clone would not have: commit, then run again"
+        exit 77
+      fi
+      copy() { git clone --quiet "$source" "$1"; }
+    else
+      # An unpacked source archive: the sources are what is here, less what building adds.
+      copy() {
+        mkdir -p "$1"
+        tar -C "$source" --exclude='./build*' --exclude=__pycache__ -cf - . | tar -C "$1" -xf -
+      }
     fi
-    git clone --quiet "$source" "$work/clone"
-    cmake -S "$work/clone" -B "$work/build" -DQUILLMERE_TESTS=OFF -DQUILLMERE_BENCH=OFF "$@" >/dev/null
-    cmake --build "$work/build" --target dist --parallel >/dev/null
-    diff "$dist/SHA256SUMS" "$work/build/dist/SHA256SUMS"
-    for file in "$dist"/*; do cmp "$file" "$work/build/dist/${file##*/}"; done
-    echo "a second make dist, in $work and $(($(date +%s) - $(stat -c %Y "$dist/SHA256SUMS"))) s later, made the same files:"
+    # Debian 12's npm, run by this Node.
+    mkdir -p "$work/npm9"
+    printf '#!/bin/sh\nexec node "%s/npm/bin/npm-cli.js" "$@"\n' "$QUILLMERE_PAGE_CHECKS" >"$work/npm9/npm"
+    chmod +x "$work/npm9/npm"
+    again() { # NAME UMASK, then the environment it is made in
+      local name=$1 mask=$2
+      shift 2
+      (
+        umask "$mask"
+        export "$@"
+        copy "$work/$name/source"
+        cmake -S "$work/$name/source" -B "$work/$name/build" -DQUILLMERE_TESTS=OFF -DQUILLMERE_BENCH=OFF \
+          "${cmake_args[@]}" >/dev/null
+        cmake --build "$work/$name/build" --target dist --parallel >/dev/null
+      ) >"$work/$name.log" 2>&1 || { cat "$work/$name.log"; return 1; }
+    }
+    cmake_args=("$@")
+    # Time zones as POSIX rules, which need no tzdata: fourteen hours ahead, and nine behind.
+    again tight 077 TZ=UTC-14 LC_ALL=POSIX PATH="$work/npm9:$PATH" &
+    tight=$!
+    again loose 002 TZ=AKST9AKDT LANG=C.UTF-8 LC_ALL= &
+    loose=$!
+    wait $tight
+    wait $loose
+    [[ $("$work/npm9/npm" --version) != $(npm --version) ]] ||
+      { echo "the second npm is this machine's own, $(npm --version)"; exit 1; }
+    for name in tight loose; do
+      diff "$dist/SHA256SUMS" "$work/$name/build/dist/SHA256SUMS"
+      for file in "$dist"/*; do cmp "$file" "$work/$name/build/dist/${file##*/}"; done
+    done
+    # Whoever makes it, every directory of the package is for every user to read.
+    modes=$(dpkg-deb -c "$work/tight/build/dist/quillmere_${version}_"*.deb | awk '{ print $1 }' | sort -u)
+    [[ $modes == $'-rw-r--r--\n-rwxr-xr-x\ndrwxr-xr-x' ]] || { echo "the .deb under umask 077 has modes: $modes"; exit 1; }
+    echo "made again under umask 077 (UTC+14, npm $("$work/npm9/npm" --version)) and 002 (UTC-9, npm" \
+      "$(npm --version)), from fresh copies in $work, $(($(date +%s) - $(stat -c %Y "$dist/SHA256SUMS"))) s later:" \
+      "the same files"
     cat "$dist/SHA256SUMS"
     ;;
   *)
-    echo "usage: $0 npm|reproducible SOURCE BUILD [CMAKE_ARGS...]" >&2
+    echo "usage: $0 npm|reproducible SOURCE BUILD VERSION [CMAKE_ARGS...]" >&2
     exit 2
     ;;
 esac
