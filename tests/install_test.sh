@@ -15,7 +15,7 @@ dialogue() {
 }
 installed() {
   [[ -x $1/bin/quillmere ]] || { echo "no $1/bin/quillmere"; exit 1; }
-  for file in share/man/man1/quillmere.1.gz share/doc/quillmere/copyright share/doc/quillmere/changelog.gz; do
+  for file in share/man/man1/quillmere.1.gz share/doc/quillmere/{copyright,changelog.gz,README.md}; do
     [[ -f $1/$file ]] || { echo "no $1/$file"; exit 1; }
   done
   dialogue "$1/bin/quillmere"
