@@ -24,18 +24,11 @@ import time
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "tests", "support"))
 import browser  # noqa: E402
+from shared import numbers, renderer_memory_kib  # noqa: E402
 
 build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "build")
 rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 3
 web_dir, native = os.path.join(build, "web"), os.path.join(build, "quillmere")
-
-
-def numbers(n, mod):
-    x, out = 12345, []
-    for _ in range(n):
-        x = (x * 48271) % 2147483647
-        out.append(x % mod)
-    return out
 
 
 def mixed(lines):
@@ -57,29 +50,6 @@ def native_seconds(text):
     start = time.monotonic()
     subprocess.run([native], input=text.encode(), stdout=subprocess.DEVNULL, check=True)
     return time.monotonic() - start
-
-
-def renderer_memory_kib():
-    """The largest memory of Chromium's renderer processes, in KiB: (resident, private). The
-    private part, the pages no other process shares, is what Chromium's task manager calls
-    the tab's memory footprint; the resident size also counts the browser's shared code."""
-    largest = (0, 0)
-    for pid in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            with open(f"/proc/{pid}/cmdline", "rb") as f:
-                if b"--type=renderer" not in f.read():
-                    continue
-            fields = {}
-            with open(f"/proc/{pid}/smaps_rollup") as f:
-                for line in f:
-                    name, _, rest = line.partition(":")
-                    if rest.strip().endswith("kB"):
-                        fields[name] = int(rest.split()[0])
-            memory = (fields["Rss"], fields["Private_Clean"] + fields["Private_Dirty"] + fields.get("Swap", 0))
-            largest = max(largest, memory, key=lambda m: m[1])
-        except (OSError, KeyError):
-            pass
-    return largest
 
 
 MEASURE = """

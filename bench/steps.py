@@ -14,13 +14,9 @@ import time
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "tests", "support"))
 import browser  # noqa: E402
+from shared import numbers, renderer_memory_kib  # noqa: E402
 
 build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "build")
-
-# The workload and the memory reading are bench/page.py's own.
-source = open(os.path.join(here, "page.py")).read()
-exec(source[source.index("def numbers"):source.index("WORKLOADS = {")])
-exec(source[source.index("def renderer_memory_kib"):source.index('MEASURE = """')])
 
 STEP = """
 const done = arguments[arguments.length - 1], k = arguments[0];
@@ -35,7 +31,7 @@ shown();
 
 
 def main():
-    text = "".join(f"{v}\n" for v in numbers(3000, 1000000))  # noqa: F821
+    text = "".join(f"{v}\n" for v in numbers(3000, 1000000))
     with browser.serve(os.path.join(build, "web")) as base:
         driver = browser.chromium()
         try:
@@ -49,11 +45,11 @@ def main():
             while driver.execute_script(state) != "waiting":
                 time.sleep(0.05)
             time.sleep(1)
-            print(f"after 3,000 random values: {renderer_memory_kib()[1] // 1024} MB private")  # noqa: F821
+            print(f"after 3,000 random values: {renderer_memory_kib()[1] // 1024} MB private")
             driver.set_script_timeout(120)
             for step in (1, 2, 1500, 2999, 3000):
                 milliseconds = driver.execute_async_script(STEP, step)
-                print(f"step {step:4}: {milliseconds:6.0f} ms, then {renderer_memory_kib()[1] // 1024} MB private")  # noqa: F821
+                print(f"step {step:4}: {milliseconds:6.0f} ms, then {renderer_memory_kib()[1] // 1024} MB private")
         finally:
             driver.quit()
 
