@@ -29,7 +29,7 @@ import tarfile
 import time
 import zipfile
 
-source, build, version = sys.argv[1:4]
+source, build, version = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
 web, dist = os.path.join(build, "web"), os.path.join(build, "dist")
 here = os.path.dirname(os.path.abspath(__file__))
 STAMP = ".source-date-epoch"
@@ -40,6 +40,9 @@ def git(*args):
     return subprocess.run(["git", "-C", source, *args], check=True, capture_output=True).stdout
 
 
+for tool in ("npm", "cpack", "dpkg"):
+    if shutil.which(tool) is None:
+        sys.exit(f"make dist needs {tool}: tools/prerequisites.sh test installs it")
 in_git = os.path.exists(os.path.join(source, ".git"))
 if in_git:
     epoch = int(git("log", "-1", "--format=%ct"))

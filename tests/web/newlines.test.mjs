@@ -1,4 +1,4 @@
-// The ring's line feeds, counted and found sixteen bytes at a time: against a plain search,
+// The ring's line feeds, counted and found sixty-four bytes at a time: against a plain search,
 // for every start and length around the ring's wrap and its blocks' edges.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
