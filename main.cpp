@@ -12,9 +12,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <locale>
 #include <string>
 #include <vector>
 
@@ -193,6 +195,51 @@ private:
 
 // ---- Console dialogue ------------------------------------------------------
 
+// Reads a decimal integer by the stream's own rules (an optional sign, then digits up to
+// the first character that cannot continue the number; no digit, or a value out of range,
+// fails), keeping only the value so far. libc++'s own reader copies every digit into a
+// string before converting, so a line of a hundred million digits took 100 MB there.
+class BoundedNumberReader : public std::num_get<char> {
+protected:
+    iter_type do_get(iter_type in, iter_type end, std::ios_base& stream,
+                     std::ios_base::iostate& state, long& value) const override {
+        // The dialogue never changes the base or the locale; anything else is the library's.
+        if ((stream.flags() & std::ios_base::basefield) != std::ios_base::dec ||
+            !std::use_facet<std::numpunct<char>>(stream.getloc()).grouping().empty())
+            return std::num_get<char>::do_get(in, end, stream, state, value);
+        using Limits = std::numeric_limits<long>;
+        const bool negative = in != end && *in == '-';
+        if (in != end && (*in == '-' || *in == '+')) ++in;
+        const unsigned long largest = negative ? 0UL - static_cast<unsigned long>(Limits::min())
+                                               : static_cast<unsigned long>(Limits::max());
+        const unsigned long base = 10;
+        unsigned long magnitude = 0;
+        bool digits = false;
+        bool outOfRange = false;
+        for (; in != end && *in >= '0' && *in <= '9'; ++in) {
+            const unsigned long digit = static_cast<unsigned long>(*in - '0');
+            digits = true;
+            if (magnitude > (largest - digit) / base)
+                outOfRange = true;
+            else if (!outOfRange)
+                magnitude = magnitude * base + digit;
+        }
+        if (!digits) {
+            state = std::ios_base::failbit;
+            value = 0;
+        } else if (outOfRange) {
+            state = std::ios_base::failbit;
+            value = negative ? Limits::min() : Limits::max();
+        } else if (negative) {
+            value = magnitude == largest ? Limits::min() : -static_cast<long>(magnitude);
+        } else {
+            value = static_cast<long>(magnitude);
+        }
+        if (in == end) state |= std::ios_base::eofbit;
+        return in;
+    }
+};
+
 // The dialogue cannot go on: input can deliver nothing more, or output takes nothing more.
 // The status is 0 only when input simply ran out and everything was written; a read error,
 // or output that could not be written (a full disk, a closed descriptor, a reader gone),
@@ -200,7 +247,9 @@ private:
 [[noreturn]] void endDialogue() {
     std::cout.flush();
     int status = 0;
-    if (std::cin.bad()) {
+    // libc++ reads through C stdio, where a failed read looks like the end of input to the
+    // stream and only stdin's error indicator tells them apart.
+    if (std::cin.bad() || std::ferror(stdin) != 0) {
         std::cerr << "quillmere: error reading standard input\n";
         status = 1;
     }
@@ -231,6 +280,8 @@ int main() {
     // Only the C++ streams are used, so they need not keep in step with C stdio: unsynchronised,
     // they buffer by themselves and write once per flush. The tie to cin stays as it was.
     std::ios::sync_with_stdio(false);
+    // Numbers of any length read in little memory, whichever library does the reading.
+    std::cin.imbue(std::locale(std::cin.getloc(), new BoundedNumberReader));
     std::cout << "Quillmere (Solution)\n";
     std::cout << "Enter any positive number to insert it (then hit return) " << std::endl;
     BinaryTree bt;

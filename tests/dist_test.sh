@@ -7,8 +7,8 @@
 #   dist_test.sh reproducible SOURCE BUILD VERSION [CMAKE_ARGS...]    makes the folder
 #       twice more, configured with the same compiler, from a fresh copy of the sources in
 #       other directories, at another time, under umasks 077 and 002, in other time zones
-#       and locales, one of them packed by the second npm that tests/page-checks pins
-#       (QUILLMERE_PAGE_CHECKS, its node_modules), and compares every file
+#       and locales, packed by the two npms that tests/page-checks pins (QUILLMERE_PAGE_CHECKS,
+#       its node_modules), and compares every file
 set -euo pipefail
 mode=$1
 source=$2
@@ -66,10 +66,12 @@ case $mode in
         tar -C "$source" --exclude='./build*' --exclude=__pycache__ -cf - . | tar -C "$1" -xf -
       }
     fi
-    # Debian 12's npm, run by this Node.
-    mkdir -p "$work/npm9"
-    printf '#!/bin/sh\nexec node "%s/npm/bin/npm-cli.js" "$@"\n' "$QUILLMERE_PAGE_CHECKS" >"$work/npm9/npm"
-    chmod +x "$work/npm9/npm"
+    # npms other than this machine's, run by this Node: Debian 12's, and 10.
+    for npm in npm npm-10; do
+      mkdir -p "$work/$npm"
+      printf '#!/bin/sh\nexec node "%s/%s/bin/npm-cli.js" "$@"\n' "$QUILLMERE_PAGE_CHECKS" "$npm" >"$work/$npm/npm"
+      chmod +x "$work/$npm/npm"
+    done
     again() { # NAME UMASK, then the environment it is made in
       local name=$1 mask=$2
       shift 2
@@ -84,14 +86,13 @@ case $mode in
     }
     cmake_args=("$@")
     # Time zones as POSIX rules, which need no tzdata: fourteen hours ahead, and nine behind.
-    again tight 077 TZ=UTC-14 LC_ALL=POSIX PATH="$work/npm9:$PATH" &
+    again tight 077 TZ=UTC-14 LC_ALL=POSIX PATH="$work/npm-10:$PATH" &
     tight=$!
-    again loose 002 TZ=AKST9AKDT LANG=C.UTF-8 LC_ALL= &
+    again loose 002 TZ=AKST9AKDT LANG=C.UTF-8 LC_ALL= PATH="$work/npm:$PATH" &
     loose=$!
     wait $tight
     wait $loose
-    [[ $("$work/npm9/npm" --version) != $(npm --version) ]] ||
-      { echo "the second npm is this machine's own, $(npm --version)"; exit 1; }
+    npms=("$(npm --version)" "$("$work/npm-10/npm" --version)" "$("$work/npm/npm" --version)")
     for name in tight loose; do
       diff "$dist/SHA256SUMS" "$work/$name/build/dist/SHA256SUMS"
       for file in "$dist"/*; do cmp "$file" "$work/$name/build/dist/${file##*/}"; done
@@ -99,9 +100,9 @@ case $mode in
     # Whoever makes it, every directory of the package is for every user to read.
     modes=$(dpkg-deb -c "$work/tight/build/dist/quillmere_${version}_"*.deb | awk '{ print $1 }' | sort -u)
     [[ $modes == $'-rw-r--r--\n-rwxr-xr-x\ndrwxr-xr-x' ]] || { echo "the .deb under umask 077 has modes: $modes"; exit 1; }
-    echo "made again under umask 077 (UTC+14, npm $("$work/npm9/npm" --version)) and 002 (UTC-9, npm" \
-      "$(npm --version)), from fresh copies in $work, $(($(date +%s) - $(stat -c %Y "$dist/SHA256SUMS"))) s later:" \
-      "the same files"
+    echo "made under umask $(umask) (npm ${npms[0]}) and again under 077 (UTC+14, npm ${npms[1]}) and 002" \
+      "(UTC-9, npm ${npms[2]}), from fresh copies in $work, $(($(date +%s) - $(stat -c %Y "$dist/SHA256SUMS"))) s" \
+      "later: the same files"
     cat "$dist/SHA256SUMS"
     ;;
   *)

@@ -6,7 +6,8 @@
 #   prerequisites.sh run    a compiler and CMake: what make run needs
 #   prerequisites.sh web    and the WebAssembly toolchain: what make web needs
 #   prerequisites.sh test   everything make test runs, so that nothing is skipped
-#   prerequisites.sh ci     that, and what only CI uses: format, tidiness, fuzzing, a chroot
+#   prerequisites.sh ci     that, and what only CI uses: format, tidiness, fuzzing, a chroot,
+#                           libc++
 set -euo pipefail
 
 run=(g++ cmake make)
@@ -15,7 +16,7 @@ web=("${run[@]}" clang lld wasi-libc libc++-dev-wasm32 libclang-rt-dev-wasm32 bi
 # file and lintian for the package; git and certificates for the release folder and npm.
 test=("${web[@]}" libgtest-dev libbenchmark-dev python3 groff-base dpkg-dev file lintian git ca-certificates npm
   chromium chromium-driver python3-selenium)
-ci=("${test[@]}" clang-format clang-tidy afl++ debootstrap)
+ci=("${test[@]}" clang-format clang-tidy afl++ debootstrap libc++-dev libc++abi-dev)
 
 case ${1:-} in
   run) wanted=("${run[@]}") ;;

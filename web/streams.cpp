@@ -4,14 +4,12 @@
 // libc++ reads standard input through C stdio, where a failed read looks like the end of
 // input; here a failed read sets badbit on std::cin, as it does natively, so the dialogue
 // ends with the same status. Output is kept until a flush and then handed to the host in
-// one write, so that each flush point of the program is one fd_write. And std::cin reads
-// numbers with a num_get of its own, which needs no memory for the digits it reads.
+// one write, so that each flush point of the program is one fd_write. (main.cpp's own
+// reader of numbers keeps libc++ from storing every digit it reads.)
 #include <unistd.h>
 
 #include <cerrno>
 #include <iostream>
-#include <limits>
-#include <locale>
 #include <streambuf>
 #include <string>
 
@@ -75,54 +73,9 @@ private:
     std::string pending;  // written since the last flush
 };
 
-// Reads a decimal integer by the library's own rules (an optional sign, then digits up to
-// the first character that cannot continue the number; no digit, or a value out of range,
-// fails), keeping only the value so far. libc++'s own num_get copies every digit into a
-// string before converting, so a line of a billion digits took a gigabyte, and then more
-// memory than the module may have.
-class BoundedNumberReader : public std::num_get<char> {
-protected:
-    iter_type do_get(iter_type in, iter_type end, std::ios_base& stream,
-                     std::ios_base::iostate& state, long& value) const override {
-        // The dialogue never changes the base or the locale; anything else is the library's.
-        if ((stream.flags() & std::ios_base::basefield) != std::ios_base::dec ||
-            !std::use_facet<std::numpunct<char>>(stream.getloc()).grouping().empty())
-            return std::num_get<char>::do_get(in, end, stream, state, value);
-        using Limits = std::numeric_limits<long>;
-        const bool negative = in != end && *in == '-';
-        if (in != end && (*in == '-' || *in == '+')) ++in;
-        const unsigned long largest = negative ? 0ul - static_cast<unsigned long>(Limits::min())
-                                               : static_cast<unsigned long>(Limits::max());
-        unsigned long magnitude = 0;
-        bool digits = false, outOfRange = false;
-        for (; in != end && *in >= '0' && *in <= '9'; ++in) {
-            const unsigned long digit = static_cast<unsigned long>(*in - '0');
-            digits = true;
-            if (magnitude > (largest - digit) / 10)
-                outOfRange = true;
-            else if (!outOfRange)
-                magnitude = magnitude * 10 + digit;
-        }
-        if (!digits) {
-            state = std::ios_base::failbit;
-            value = 0;
-        } else if (outOfRange) {
-            state = std::ios_base::failbit;
-            value = negative ? Limits::min() : Limits::max();
-        } else if (negative) {
-            value = magnitude == largest ? Limits::min() : -static_cast<long>(magnitude);
-        } else {
-            value = static_cast<long>(magnitude);
-        }
-        if (in == end) state |= std::ios_base::eofbit;
-        return in;
-    }
-};
-
 // Installed after the library has made its streams. The buffers are never freed: the
 // streams use them until the very end of the process.
 [[maybe_unused]] const bool installed = [] {
-    std::cin.imbue(std::locale(std::cin.getloc(), new BoundedNumberReader));
     std::cin.rdbuf(new DescriptorInput(std::cin));
     std::cout.rdbuf(new DescriptorOutput(STDOUT_FILENO));
     return true;
