@@ -124,23 +124,31 @@ TEST(HostileInput, UnreadableInputEndsAtOnceWithStatusOne) {
 }
 
 // Output that cannot be written ends the dialogue at the next read, whatever input
-// remains: here an endless stream of valid numbers, each of which would draw a tree.
+// remains: an endless stream of valid numbers, each of which would draw a tree, or of
+// refused lines (as `yes` gives), each of which only writes the retry text.
 TEST(HostileOutput, DeadOutputEndsTheDialogueAtOnceWithStatusOne) {
     struct {
         const char* name;
         std::function<void()> setUp;
         size_t readAtMost;
+        const char* line;  // what each line of input holds; empty: numbers
     } cases[] = {
-        {"/dev/full", [] { redirect(1, "/dev/full", O_WRONLY); }, static_cast<size_t>(-1)},
-        {"closed", [] { close(1); }, static_cast<size_t>(-1)},
-        {"a reader gone, with SIGPIPE ignored", [] { signal(SIGPIPE, SIG_IGN); }, 1000},
+        {"/dev/full", [] { redirect(1, "/dev/full", O_WRONLY); }, static_cast<size_t>(-1), ""},
+        {"closed", [] { close(1); }, static_cast<size_t>(-1), ""},
+        {"a reader gone, with SIGPIPE ignored", [] { signal(SIGPIPE, SIG_IGN); }, 1000, ""},
+        {"/dev/full, refused lines", [] { redirect(1, "/dev/full", O_WRONLY); },
+         static_cast<size_t>(-1), "y"},
+        {"a reader gone during refused lines, with SIGPIPE ignored",
+         [] { signal(SIGPIPE, SIG_IGN); }, 300, "y"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         RunOptions options;
-        options.input = [](std::string& chunk) {
+        const std::string line = c.line;
+        options.input = [line](std::string& chunk) {
             chunk.clear();
-            for (int i = 0; i < 1000; i++) chunk += std::to_string(i % 50) + "\n";
+            for (int i = 0; i < 1000; i++)
+                chunk += (line.empty() ? std::to_string(i % 50) : line) + "\n";
             return true;
         };
         options.inChild = c.setUp;
@@ -150,6 +158,26 @@ TEST(HostileOutput, DeadOutputEndsTheDialogueAtOnceWithStatusOne) {
         EXPECT_TRUE(run.exitedWith(1)) << run.status << " timed out " << run.timedOut;
         EXPECT_EQ(run.err, "quillmere: error writing standard output\n");
     }
+}
+
+// One write that fails while the rest go through: a drawing line of over 1 KiB, which the
+// stream hands to the system at once, is lost, so the run must not pass for a success.
+TEST(HostileOutput, OneFailedWriteEndsTheDialogueWithStatusOne) {
+    std::string input;
+    for (int i = 1; i <= 120; i++) input += std::to_string(i) + "\n";
+    RunOptions options;
+    options.input = streamed(' ', 0, input);
+    options.inChild = [] {
+        setenv("LD_PRELOAD", FAILING_WRITE, 1);
+        setenv("QUILLMERE_FAIL_WRITE", "1026", 1);
+        // The shim comes before the sanitizers' runtime, which they accept when told.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS",
+               (std::string(asan ? asan : "") + ":verify_asan_link_order=0").c_str(), 1);
+    };
+    ProgramRun run = runProgram(options);
+    EXPECT_TRUE(run.exitedWith(1)) << run.status << " timed out " << run.timedOut;
+    EXPECT_EQ(run.err, "quillmere: error writing standard output\n");
 }
 
 TEST(HostileOutput, ReaderThatLeavesEarlyEndsTheProgram) {
