@@ -697,11 +697,29 @@ def travel(driver, base, downloads):
     check(wait_for(lambda: page.transcript() == pasted_transcript(text)), "a text file dropped on the transcript is typed in")
     restart(page)
     for name, data, why in [("picture.png", b"\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR", "not text"),
+                            ("nul.txt", b"5\n\x00\n", "not text"),
                             ("huge.txt", b"1\n" * (8 << 20) + b"2\n", "larger than 16 MiB")]:
         node = driver.execute_cdp_cmd("DOM.querySelector", {"nodeId": root, "selector": "#open-file"})["nodeId"]
         driver.execute_cdp_cmd("DOM.setFileInputFiles", {"files": [write(name, data)], "nodeId": node})
         status = wait_for(lambda: page.driver.find_element(By.ID, "status").text)
         check(why in (status or "") and page.transcript() == OPENING, f"{name} is refused, saying why: {status!r}")
+
+    # A file is input as `quillmere < file` reads it: a byte-order mark and lone carriage
+    # returns reach the program as they are, and Save output is what a grader's pipe gets.
+    saved = os.path.join(downloads, "quillmere-output.txt")
+    for name, data in [("bom.txt", b"\xef\xbb\xbf5\n"), ("cr.txt", b"abc\r7\n"), ("cr-only.txt", b"5\r6\r")]:
+        restart(page)
+        expected = native_output(data)
+        prompts, retries = expected.count(b"Enter an integer value: "), expected.count(b"try again: ")
+        node = driver.execute_cdp_cmd("DOM.querySelector", {"nodeId": root, "selector": "#open-file"})["nodeId"]
+        driver.execute_cdp_cmd("DOM.setFileInputFiles", {"files": [write(name, data)], "nodeId": node})
+        wait_for(lambda: page.state() == "waiting" and page.transcript().count("Enter an integer value: ") == prompts
+                 and page.transcript().count("try again: ") == retries)
+        if os.path.exists(saved):
+            os.remove(saved)
+        page.click("save-output")
+        got = wait_for(lambda: os.path.exists(saved) and open(saved, "rb").read())
+        check(got == expected, f"Open input of {data!r}: Save output is the native program's {len(expected)} bytes")
 
 
 def page_transcript(driver):

@@ -215,7 +215,11 @@ function enter(text) {
   line.value = text.slice(last + 1);
   if (last < 0) return;
   // One encoding for the echo and all the lines: a paste may hold a hundred thousand.
-  const bytes = encoder.encode(text.slice(0, last + 1));
+  type(encoder.encode(text.slice(0, last + 1)));
+}
+
+// Input as the program gets it, echoed as a terminal echoes it.
+function type(bytes) {
   screen.echo(bytes);
   session.program.send(bytes);
   schedule();
@@ -231,11 +235,8 @@ line.addEventListener("keydown", (event) => {
     if (line.value === "") {
       session.program.endInput();
     } else {
-      const bytes = encoder.encode(line.value);
-      screen.echo(bytes);
-      session.program.send(bytes);
+      type(encoder.encode(line.value));
       line.value = "";
-      schedule();
     }
   } else if (
     event.ctrlKey &&
@@ -366,23 +367,29 @@ $("share").addEventListener("click", async () => {
   navigator.clipboard?.writeText(link).catch(() => {}); // where the browser allows
 });
 
-// A text file chosen or dropped on the transcript is typed in as a paste.
+// A text file chosen or dropped on the transcript is input as `quillmere < file` reads it:
+// its bytes as they are, a byte-order mark and lone carriage returns included, after what
+// the field holds.
 const largestInput = 16 << 20;
 async function typeFile(file) {
   const refuse = (why) => ($("status").textContent = `${file.name}: ${why}; nothing was typed.`);
   if (line.disabled) return refuse("the session has ended (Start again first)");
   if (file.size > largestInput) return refuse("larger than 16 MiB");
   const bytes = new Uint8Array(await file.arrayBuffer());
-  let text;
   try {
     if (bytes.includes(0)) throw new Error("a NUL byte");
-    text = new TextDecoder("utf-8", { fatal: true }).decode(bytes);
+    new TextDecoder("utf-8", { fatal: true }).decode(bytes);
   } catch {
     return refuse("not text");
   }
   $("status").textContent = "";
   line.focus();
-  enter(line.value + text);
+  const typed = encoder.encode(line.value);
+  const input = new Uint8Array(typed.length + bytes.length);
+  input.set(typed);
+  input.set(bytes, typed.length);
+  line.value = "";
+  type(input);
 }
 $("open-input").addEventListener("click", () => $("open-file").click());
 $("open-file").addEventListener("change", () => {
