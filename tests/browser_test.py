@@ -11,6 +11,7 @@ GROUP is one of the names in GROUPS below; for `dist`, WEB_DIR is the release fo
 Without Chromium, its driver or Selenium it is
 skipped (status 77), unless --required.
 """
+import http.server
 import json
 import os
 import re
@@ -86,9 +87,11 @@ def wait_for(condition, seconds=20):
 
 class Page:
     def __init__(self, driver, url, shown=OPENING):
+        """The page at url, once it shows `shown`; with no url, the page the driver is on."""
         self.driver = driver
-        driver.get(url)
-        wait_for(lambda: self.transcript() == shown)
+        if url is not None:
+            driver.get(url)
+            wait_for(lambda: self.transcript() == shown)
 
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)
@@ -339,14 +342,17 @@ def one_file(driver, base, downloads):
 
 
 def dist(driver, base, downloads):
-    """The release folder as a teacher uses it: the site zip unzipped into an empty folder
-    and served, and quillmere.html opened from the folder itself. WEB_DIR is the folder."""
+    """The release folder as a teacher uses it: the site zip unzipped into an empty folder,
+    served and its quillmere.html opened from disk, and quillmere.html opened from the
+    folder itself. WEB_DIR is the folder."""
     with tempfile.TemporaryDirectory() as site:
         (archive,) = [name for name in os.listdir(web_dir) if name.startswith("quillmere-web-")]
         with zipfile.ZipFile(os.path.join(web_dir, archive)) as files:
             files.extractall(site)
         with browser.serve(site) as site_base:
             example_dialogue(Page(driver, site_base + "index.html"), "dist_site")
+        # Whoever opens the unzipped folder's page from disk is told to open this one.
+        example_dialogue(Page(driver, "file://" + os.path.join(site, "quillmere.html")), "dist_site_from_disk")
     example_dialogue(Page(driver, "file://" + os.path.join(os.path.abspath(web_dir), "quillmere.html")),
                      "dist_one_file")
 
@@ -706,7 +712,6 @@ def travel(driver, base, downloads):
 
     # A file is input as `quillmere < file` reads it: a byte-order mark and lone carriage
     # returns reach the program as they are, and Save output is what a grader's pipe gets.
-    saved = os.path.join(downloads, "quillmere-output.txt")
     for name, data in [("bom.txt", b"\xef\xbb\xbf5\n"), ("cr.txt", b"abc\r7\n"), ("cr-only.txt", b"5\r6\r")]:
         restart(page)
         expected = native_output(data)
@@ -715,11 +720,130 @@ def travel(driver, base, downloads):
         driver.execute_cdp_cmd("DOM.setFileInputFiles", {"files": [write(name, data)], "nodeId": node})
         wait_for(lambda: page.state() == "waiting" and page.transcript().count("Enter an integer value: ") == prompts
                  and page.transcript().count("try again: ") == retries)
-        if os.path.exists(saved):
-            os.remove(saved)
-        page.click("save-output")
-        got = wait_for(lambda: os.path.exists(saved) and open(saved, "rb").read())
+        got = saved(page, "save-output", "quillmere-output.txt", downloads)
         check(got == expected, f"Open input of {data!r}: Save output is the native program's {len(expected)} bytes")
+
+
+def lcg(count):
+    """The same pseudo-random values every run."""
+    x, values = 12345, []
+    for _ in range(count):
+        x = x * 48271 % 2147483647
+        values.append(x)
+    return values
+
+
+def saved(page, button, name, downloads):
+    """The bytes that a button's download saves as name, once it is there."""
+    path = os.path.join(downloads, name)
+    if os.path.exists(path):
+        os.remove(path)
+    page.click(button)
+    return wait_for(lambda: os.path.exists(path) and open(path, "rb").read())
+
+
+def late_server(directory, seconds=3):
+    """The page's folder served twice more: under /late/ with the module sent seconds late,
+    and under /missing/ without it."""
+    class Late(http.server.SimpleHTTPRequestHandler):
+        def do_GET(self):
+            kind, _, rest = self.path.lstrip("/").partition("/")
+            if rest == "quillmere.wasm" and kind == "missing":
+                return self.send_error(404)
+            if rest == "quillmere.wasm" and kind == "late":
+                time.sleep(seconds)
+            self.path = "/" + rest
+            super().do_GET()
+
+    return browser.serve(directory, Late)
+
+
+def visible(driver, id):
+    """Whether the element is drawn inside the window, and is what is there at its centre."""
+    return driver.execute_script(
+        "const e = document.getElementById(arguments[0]); if (!e) return false;"
+        "const r = e.getBoundingClientRect(); if (r.width === 0 || r.height === 0) return false;"
+        "const x = r.left + r.width / 2, y = r.top + Math.min(r.height, 20) / 2;"
+        "return x < innerWidth && y < innerHeight && e.contains(document.elementFromPoint(x, y));", id)
+
+
+def loading(driver, base, downloads):
+    """The page before and without its module: keys typed while it comes are kept, a module
+    that cannot be had is explained, index.html from disk says what to do. Start again at
+    any moment, a session too long for a link, and a long paste's progress."""
+    with late_server(web_dir) as server:
+        driver.get(server + "late/index.html")
+        wait_for(lambda: driver.execute_script("return document.readyState") == "complete")
+        early = driver.execute_script("return document.body.dataset.state")
+        field = driver.find_element(By.ID, "line")
+        field.send_keys("5\n")
+        field.send_keys("abc\n")
+        typed = b"5\nabc\n"
+        page = Page(driver, None, None)
+        shown = typed.decode() + native_output(typed).decode()
+        check(early == "running" and wait_for(lambda: page.transcript() == shown, 30),
+              "keys typed while the module comes are echoed at once and read in order once it runs")
+        check(saved(page, "save-input", "quillmere-input.txt", downloads) == typed
+              and saved(page, "save-output", "quillmere-output.txt", downloads) == native_output(typed),
+              "then Save input and Save output have them")
+
+        driver.get(server + "missing/index.html")
+        status = wait_for(lambda: "could not run" in page.driver.find_element(By.ID, "status").text
+                          and page.driver.find_element(By.ID, "status").text)
+        check(status and "quillmere.html" in status and page.state() == "ended" and visible(driver, "status"),
+              f"without its module the page says so, and what to do: {status!r}")
+        missing = [entry["message"] for entry in driver.get_log("browser")]
+        check(all("quillmere.wasm" in message for message in missing), f"the console has only that: {missing}")
+
+    driver.get("file://" + os.path.abspath(os.path.join(web_dir, "index.html")))
+    time.sleep(2.5)
+    notice = driver.execute_script("return document.getElementById('not-started')?.textContent ?? ''")
+    check(visible(driver, "not-started") and "quillmere.html" in notice and "http.server" in notice,
+          "index.html opened from disk, where its scripts cannot load, says what to do instead")
+    page.shot("index-from-disk")
+    driver.get_log("browser")  # the scripts it could not load
+
+    # Start again twice in one task: one program, one screen.
+    page = Page(driver, base + "index.html")
+    page.js("const again = document.getElementById('start-again'); again.click(); again.click();")
+    wait_for(lambda: page.transcript() == OPENING and page.state() == "waiting")
+    page.keys("7\n")
+    check(wait_for(lambda: page.transcript() == typed_transcript(["7\n"]))
+          and saved(page, "save-output", "quillmere-output.txt", downloads) == native_output(b"7\n"),
+          "Start again twice in one task: one program writes the screen, and Save output matches it")
+
+    # A session whose link would pass what a browser opens.
+    restart(page)
+    long_line = "x" * (2 << 20) + "\n"
+    page.paste(long_line)
+    wait_for(lambda: page.state() == "waiting" and page.transcript() == pasted_transcript(long_line), 60)
+    page.click("share")
+    status = wait_for(lambda: page.driver.find_element(By.ID, "status").text)
+    check(status and "Save input" in status and page.js("return document.getElementById('share-box').hidden")
+          and page.driver.switch_to.active_element.get_attribute("id") == "save-input",
+          f"Share of a link too long to open says so and offers Save input: {status!r}")
+
+    # A long paste shows how far it is, in words and a bar, and the answer is spoken once.
+    restart(page)
+    values = "".join(f"{v % 40}\n" for v in lcg(1500))
+    page.js("window.spoken = 0; new MutationObserver(() => {"
+            "  if (document.getElementById('answer').textContent !== '') window.spoken++;"
+            "}).observe(document.getElementById('answer'), {childList: true, characterData: true, subtree: true});")
+    page.paste(values)
+    shown = wait_for(lambda: visible(driver, "progress-box") and page.js(
+        "return [document.getElementById('progress-text').textContent,"
+        " document.getElementById('progress').value, document.getElementById('progress').max,"
+        " document.getElementById('picture-caption').textContent]"))
+    check(shown and re.fullmatch(r"[\d,]+ of 1,500 lines read", shown[0]) and shown[2] == 1500
+          and 0 <= shown[1] <= 1500 and shown[3] != "The tree is empty.",
+          f"while 1,500 pasted values are read, the page shows how far it is: {shown}")
+    page.shot("progress")
+    wait_for(lambda: page.state() == "waiting" and page.transcript().endswith(texts.PROMPT)
+             and page.js("return document.getElementById('progress-box').hidden"), 120)
+    time.sleep(0.5)
+    spoken = page.js("return window.spoken")
+    check(page.js("return document.getElementById('progress-box').hidden") and spoken == 1,
+          f"once it waits, the progress goes and the answer is spoken once (spoken {spoken} times)")
 
 
 def page_transcript(driver):
@@ -784,7 +908,7 @@ def lighthouse(driver, base, downloads):
         check(score == 1, f"Lighthouse {category}: {round(score * 100)} of 100, failing: {failing}")
 
 
-GROUPS = {"typing": typing, "pasting": pasting, "one_file": one_file, "screen": screen,
+GROUPS = {"loading": loading, "typing": typing, "pasting": pasting, "one_file": one_file, "screen": screen,
           "screen_phone": screen_phone, "reader": reader, "picture": picture, "axe": axe,
           "axe_phone": axe_phone, "lighthouse": lighthouse, "layout_phone": layout_phone, "travel": travel, "dist": dist}
 

@@ -19,6 +19,7 @@ const pictureShare = 0.1;
 const screenMilliseconds = 50;
 
 const $ = (id) => document.getElementById(id);
+$("not-started").remove(); // the scripts run
 const line = $("line");
 const screen = new Screen({
   scroller: $("screen"),
@@ -44,6 +45,8 @@ function loadModule() {
           return response.arrayBuffer();
         })
         .then((bytes) => WebAssembly.compile(bytes));
+  // A module that could not be had is asked for again by Start again.
+  modulePromise.catch(() => (modulePromise = null));
   return modulePromise;
 }
 
@@ -69,6 +72,7 @@ function paint() {
   session.frameAsked = false;
   if (quiet() || performance.now() - session.lastScreen >= screenMilliseconds) {
     screen.render();
+    showProgress();
     session.lastScreen = performance.now();
   } else {
     schedule();
@@ -82,6 +86,23 @@ function paint() {
   } else {
     schedule(); // the picture is due later
   }
+}
+
+// While the program works through more than a line of input at once, how far it is; until
+// its first tree, the caption says it works rather than that the tree is empty.
+const progress = { box: $("progress-box"), bar: $("progress"), text: $("progress-text"), from: 0 };
+const caption = $("picture-caption");
+function showProgress() {
+  const { read, sent } = session.program.progress;
+  const lines = sent - progress.from,
+    done = read - progress.from;
+  progress.box.hidden = quiet() || lines <= 1;
+  if (!progress.box.hidden) {
+    progress.bar.max = lines;
+    progress.bar.value = done;
+    progress.text.textContent = `${done.toLocaleString("en")} of ${lines.toLocaleString("en")} lines read`;
+  }
+  if (session.drawn.number === 0) caption.textContent = quiet() ? "The tree is empty." : "Working…";
 }
 
 // A tree in the picture and in the table alike.
@@ -146,6 +167,7 @@ async function start() {
   session.drawings.clear();
   session.drawn = { number: 0, tree: [], newest: -1 };
   session.spoken = 0;
+  progress.from = 0;
   slider.disabled = true;
   slider.max = slider.value = 1;
   show([], -1, 0);
@@ -153,7 +175,9 @@ async function start() {
   showEnded(null);
   line.value = "";
   line.focus();
-  const program = (session.program = new Program(await loadModule(), {
+  // The program exists from the first key: what is typed while its module still comes is
+  // kept and read once it runs.
+  const program = (session.program = new Program(loadModule(), {
     output(bytes, offset, length, ends) {
       screen.write(bytes, offset, length);
       session.drawings.add(bytes, offset, length, ends);
@@ -178,7 +202,12 @@ async function start() {
   try {
     status = await program.start();
   } catch (error) {
-    if (session.program === program) end(`The program could not run: ${error.message}`);
+    if (session.program === program)
+      end(
+        `The program could not run (${error.message}). Reload the page; if it happens again, ` +
+          "this copy of the page is incomplete: copy its folder again, or open quillmere.html, " +
+          "which holds everything in one file.",
+      );
     throw error;
   }
   if (session.program === program && program.alive)
@@ -220,6 +249,8 @@ function enter(text) {
 
 // Input as the program gets it, echoed as a terminal echoes it.
 function type(bytes) {
+  // Progress counts from the input that found the program waiting.
+  if (session.program.waiting) progress.from = session.program.progress.read;
   screen.echo(bytes);
   session.program.send(bytes);
   schedule();
@@ -358,9 +389,19 @@ nextLinkLine.port1.onmessage = () => {
   enter(line.value + typed);
 };
 
+// The longest link Chromium opens; a longer one leaves it on a blank page.
+const longestLink = 2 << 20;
 $("share").addEventListener("click", async () => {
   const typed = await session.program.typed().text();
   const link = `${location.href.split("#")[0]}#input=${encodeURIComponent(typed)}`;
+  if (link.length > longestLink) {
+    $("share-box").hidden = true;
+    $("status").textContent =
+      `The link would be ${link.length.toLocaleString("en")} characters long, more than a ` +
+      "browser opens. Save input keeps the same session in a file, for Open input.";
+    $("save-input").focus();
+    return;
+  }
   $("share-link").value = link;
   $("share-box").hidden = false;
   $("share-link").select();

@@ -34,10 +34,15 @@ class Lines {
     this.sent = sent;
     this.next = 0; // the text being read, an index into sent
     this.at = 0; // and how far into it
+    this.lines = 0; // the reads that the text sent so far holds
+    this.linesRead = 0; // and those taken
   }
 
   push(bytes) {
     if (bytes === null || bytes.length > 0) this.sent.push(bytes);
+    if (bytes === null || bytes.length === 0) return;
+    for (let at = bytes.indexOf(10); at >= 0; at = bytes.indexOf(10, at + 1)) this.lines++;
+    if (bytes.at(-1) !== 10) this.lines++;
   }
 
   get ended() {
@@ -56,6 +61,7 @@ class Lines {
     const end = text.indexOf(10, this.at) + 1 || text.length,
       line = text.subarray(this.at, end);
     this.at = end;
+    this.linesRead++;
     if (end === text.length) {
       this.next++;
       this.at = 0;
@@ -72,7 +78,8 @@ class Lines {
 }
 
 export class Program {
-  // module: a compiled WebAssembly.Module; on: {output(bytes, offset, length, ends) for
+  // module: a compiled WebAssembly.Module, or a promise of one: what is typed before it
+  // comes is kept, and read once it runs. on: {output(bytes, offset, length, ends) for
   // standard output, error(bytes, offset, length) for standard error, waiting(), running()}.
   // Standard output comes in batches, each write copied as it comes and the batch handed on
   // before the program waits or gives the page a turn: a call per write into the page would
@@ -93,9 +100,12 @@ export class Program {
     this.ends = [];
   }
 
-  // Runs the program; resolves to its exit status, or never if it is stopped.
-  start() {
-    const running = run(this.module, {
+  // Runs the program; resolves to its exit status, or never if it is stopped (also while
+  // its module was still coming); rejects if the module cannot be had.
+  async start() {
+    const module = await this.module;
+    if (!this.alive) return never();
+    const running = run(module, {
       read: () => this.nextLine(),
       write: (fd, bytes, offset, length) => {
         if (!this.alive) return length;
@@ -166,6 +176,11 @@ export class Program {
     resolve(this.take());
   }
 
+  // How far the program is through what was sent: {read, sent}, in lines.
+  get progress() {
+    return { read: this.input.linesRead, sent: this.input.lines };
+  }
+
   // Nothing to do until more is typed.
   get waiting() {
     return this.waiter !== null && !this.input.ready;
@@ -199,13 +214,19 @@ export class Program {
   // Every byte the program has written so far, as a Blob: the module run again on what
   // this one read, up to as many bytes as this one wrote (a stopped program may have
   // been stopped before it wrote all that its last line asked for).
-  savedOutput() {
-    return replay(this.module, this.input.read(), this.ended, this.written);
+  async savedOutput() {
+    return replay(await this.module, this.input.read(), this.ended, this.written);
   }
 
   // The bytes [from, to) of what the program has written, as a Blob, the same way.
-  outputBetween(from, to) {
-    return replay(this.module, this.input.read(), this.ended, Math.min(to, this.written), from);
+  async outputBetween(from, to) {
+    return replay(
+      await this.module,
+      this.input.read(),
+      this.ended,
+      Math.min(to, this.written),
+      from,
+    );
   }
 }
 

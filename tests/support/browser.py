@@ -25,9 +25,10 @@ def available():
 
 
 @contextlib.contextmanager
-def serve(directory):
-    """A static server on a free loopback port for as long as the block runs."""
-    quiet = type("Quiet", (http.server.SimpleHTTPRequestHandler,), {"log_message": lambda *a: None})
+def serve(directory, handler=http.server.SimpleHTTPRequestHandler):
+    """A static server on a free loopback port for as long as the block runs; handler, a
+    SimpleHTTPRequestHandler of one's own, may serve some paths otherwise."""
+    quiet = type("Quiet", (handler,), {"log_message": lambda *a: None})
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(quiet, directory=directory))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     try:
