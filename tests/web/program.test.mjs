@@ -99,6 +99,13 @@ test("Save output of a session whose input ended, and of one stopped midway", as
   ended.program.endInput();
   assert.equal(await ended.status, 0);
   assert.deepEqual(await saved(ended.program), native("50\n30\nabc\n70\n"));
+  // 5 and Ctrl-D, then Ctrl-D: the number ends only at the end of input, which Save output
+  // must run the program to as well.
+  const unfinished = session();
+  unfinished.send("5");
+  unfinished.program.endInput();
+  assert.equal(await unfinished.status, 0);
+  assert.deepEqual(await saved(unfinished.program), native("5"));
 
   // Stopped while it still had lines to read: Save output has what it wrote, no more.
   let lines = "";

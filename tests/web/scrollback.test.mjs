@@ -61,6 +61,10 @@ test("lines too large for the byte cap: as many as fit, the newest always", () =
   assert.equal(back.dropped, 38);
   assert.equal(back.row(1), "9".repeat(2 << 20));
   assert.equal(back.ring.capacity, 16 << 20, "the ring holds what is kept, not all that came");
+  // A line that alone passes the cap is still shown: the newest line always stays.
+  append(back, "7".repeat(6 << 20) + "\n");
+  assert.equal(back.rows, 2);
+  assert.equal(back.row(0), "7".repeat(6 << 20));
 });
 
 test("read between appends of any size, it keeps and counts as the whole text says", () => {
