@@ -710,6 +710,16 @@ def travel(driver, base, downloads):
         status = wait_for(lambda: page.driver.find_element(By.ID, "status").text)
         check(why in (status or "") and page.transcript() == OPENING, f"{name} is refused, saying why: {status!r}")
 
+    # The limit is 16 MiB, that size included: one line that long, which the program refuses.
+    restart(page)
+    node = driver.execute_cdp_cmd("DOM.querySelector", {"nodeId": root, "selector": "#open-file"})["nodeId"]
+    driver.execute_cdp_cmd("DOM.setFileInputFiles", {"files": [write("exact.txt", b"x" * ((16 << 20) - 1) + b"\n")],
+                                                     "nodeId": node})
+    took = wait_for(lambda: page.state() == "waiting" and page.js(
+        "return window.quillmere.transcript().endsWith(arguments[0])", texts.RETRY), 60)
+    status = page.driver.find_element(By.ID, "status").text
+    check(took and status == "", f"a file of exactly 16 MiB is typed in (status {status!r})")
+
     # A file is input as `quillmere < file` reads it: a byte-order mark and lone carriage
     # returns reach the program as they are, and Save output is what a grader's pipe gets.
     for name, data in [("bom.txt", b"\xef\xbb\xbf5\n"), ("cr.txt", b"abc\r7\n"), ("cr-only.txt", b"5\r6\r")]:
