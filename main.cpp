@@ -83,7 +83,7 @@ public:
             appendValue(listing, node->value, ", ");
             node = node->right;
         }
-        writeInPieces(listing);
+        write(listing);
     }
 
     // Draws the subtree below start (null: the root) on its side, one node per line:
@@ -169,21 +169,11 @@ private:
     }
 
     // Hands text to standard output's buffer in one call, as the stream's own insertion
-    // would, and fails the stream as it would when the buffer cannot take it all. A piece
-    // of 1 KiB or more goes straight to the system, together with what the buffer holds.
-    static void write(const std::string& text) { write(text.data(), text.size()); }
-    static void write(const char* text, size_t size) {
-        const auto length = static_cast<std::streamsize>(size);
-        if (std::cout && std::cout.rdbuf()->sputn(text, length) != length)
+    // would, and fails the stream as it would when the buffer cannot take it all.
+    static void write(const std::string& text) {
+        const auto length = static_cast<std::streamsize>(text.size());
+        if (std::cout && std::cout.rdbuf()->sputn(text.data(), length) != length)
             std::cout.setstate(std::ios::badbit);
-    }
-
-    // The listing has no line end of its own: it waits in the buffer for the drawing's
-    // first, so it goes in pieces that the buffer takes without a system call.
-    static void writeInPieces(const std::string& text) {
-        const size_t piece = 1000;
-        for (size_t done = 0; done < text.size(); done += piece)
-            write(text.data() + done, std::min(piece, text.size() - done));
     }
 
     // Kept from one printout to the next, so that each grows only once to the tree's size.
@@ -240,6 +230,59 @@ protected:
     }
 };
 
+// Standard output's buffer: everything written since the last flush, handed to the system
+// in one write at the flush, however long. The libraries' own buffers send a long piece
+// past themselves in a call of its own (libstdc++ with writev), and one that outgrows them
+// in several.
+class FlushPointOutput : public std::streambuf {
+public:
+    FlushPointOutput() { grow(firstBytes); }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        grow(2 * buffer.size());
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+        return c;
+    }
+
+    std::streamsize xsputn(const char* text, std::streamsize size) override {
+        const auto length = static_cast<size_t>(size);
+        const auto used = static_cast<size_t>(pptr() - pbase());
+        if (buffer.size() - used < length) grow(std::max(2 * buffer.size(), used + length));
+        std::copy(text, text + length, pptr());
+        advance(length);
+        return size;
+    }
+
+    // One write for all since the last flush; stdout is unbuffered, so fwrite makes it.
+    int sync() override {
+        const auto used = static_cast<size_t>(pptr() - pbase());
+        const bool written = std::fwrite(pbase(), 1, used, stdout) == used;
+        setp(buffer.data(), buffer.data() + buffer.size());
+        return written ? 0 : -1;
+    }
+
+private:
+    void grow(size_t size) {
+        const auto used = static_cast<size_t>(pptr() - pbase());
+        buffer.resize(size);
+        setp(buffer.data(), buffer.data() + buffer.size());
+        advance(used);
+    }
+
+    // pbump takes an int: a line of over 2 GiB goes in steps.
+    void advance(size_t length) {
+        const size_t step = std::numeric_limits<int>::max();
+        for (; length > step; length -= step) pbump(static_cast<int>(step));
+        pbump(static_cast<int>(length));
+    }
+
+    static constexpr size_t firstBytes = size_t{64} * 1024;  // doubled whenever a flush needs more
+    std::vector<char> buffer;
+};
+
 // The dialogue cannot go on: input can deliver nothing more, or output takes nothing more.
 // The status is 0 only when input simply ran out and everything was written; a read error,
 // or output that could not be written (a full disk, a closed descriptor, a reader gone),
@@ -280,6 +323,10 @@ int main() {
     // Only the C++ streams are used, so they need not keep in step with C stdio: unsynchronised,
     // they buffer by themselves and write once per flush. The tie to cin stays as it was.
     std::ios::sync_with_stdio(false);
+    // Every flush point one write, whichever library: stdout unbuffered under a buffer of ours.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    static FlushPointOutput output;
+    std::cout.rdbuf(&output);
     // Numbers of any length read in little memory, whichever library does the reading.
     std::cin.imbue(std::locale(std::cin.getloc(), new BoundedNumberReader));
     std::cout << "Quillmere (Solution)\n";

@@ -1,6 +1,7 @@
 /* The floor that the program is measured against: the same dialogue, byte for byte,
- * in plain C with hand formatting and one raw write(2) at exactly each point where
- * the program flushes. Nothing can do the specified work with fewer system calls.
+ * in plain C, formatted by hand into one buffer (blanks by memset, each piece's room
+ * checked once) and written with one raw write(2) at exactly each point where the program
+ * flushes. Nothing can do the specified work with fewer system calls.
  *
  *   cc -O2 -o floor floor.c && ./floor < input
  */
@@ -17,13 +18,19 @@ struct node {
 static char* out;
 static size_t used, capacity;
 
-static void put(const char* s, size_t n) {
+/* Room for n more bytes: checked once per piece of output, which is then formatted by hand
+ * straight into the one buffer. */
+static char* room(size_t n) {
     if (used + n > capacity) {
         while (used + n > capacity) capacity = capacity ? 2 * capacity : 1 << 16;
         out = realloc(out, capacity);
         if (!out) exit(2);
     }
-    memcpy(out + used, s, n);
+    return out + used;
+}
+
+static void put(const char* s, size_t n) {
+    memcpy(room(n), s, n);
     used += n;
 }
 
@@ -44,19 +51,35 @@ static void line_end(void) {
     flush();
 }
 
-static void put_int(int v) {
-    char digits[12];
+/* Writes v in decimal at to, which has room for 11 bytes; returns the end. */
+static char* format_int(char* to, int v) {
+    char digits[11];
     int at = sizeof digits;
     unsigned magnitude = v < 0 ? 0u - (unsigned)v : (unsigned)v;
     do digits[--at] = (char)('0' + magnitude % 10);
     while ((magnitude /= 10) != 0);
-    if (v < 0) digits[--at] = '-';
-    put(digits + at, sizeof digits - at);
+    if (v < 0) *to++ = '-';
+    memcpy(to, digits + at, sizeof digits - at);
+    return to + (sizeof digits - at);
 }
 
-static void put_blanks(int n) {
-    static const char blanks[256] = {[0 ... 255] = ' '};
-    for (; n > 0; n -= 256) put(blanks, n < 256 ? (size_t)n : 256);
+/* A listing's entry: the value and ", ". */
+static void put_entry(int v) {
+    char* end = format_int(room(13), v);
+    end[0] = ',', end[1] = ' ';
+    used = (size_t)(end + 2 - out);
+}
+
+/* A drawing's node line: indentation, prefix, value, ending. */
+static void put_node(int level, char prefix, int v, const char* ending) {
+    size_t blanks = level ? 10 * (size_t)level - 1 : 0;
+    char* to = room(blanks + 15);
+    memset(to, ' ', blanks);
+    to += blanks;
+    *to++ = prefix;
+    to = format_int(to, v);
+    to[0] = ending[0], to[1] = ending[1];
+    used = (size_t)(to + 2 - out);
 }
 
 /* The whole input in memory; a read position into it. */
@@ -137,8 +160,7 @@ static void list(void) {
             n = n->left;
         } else {
             n = stack[--depth];
-            put_int(n->value);
-            put(", ", 2);
+            put_entry(n->value);
             n = n->right;
         }
     }
@@ -169,14 +191,8 @@ static void draw(void) {
         depth--;
         n = stack[depth], level = levels[depth], right = rights[depth];
         line_end();
-        if (level == 0)
-            put("<", 1);
-        else {
-            put_blanks(10 * level - 1);
-            put(right ? "/" : "\\", 1);
-        }
-        put_int(n->value);
-        put(n->left && n->right ? "<\n" : n->left ? "`\n" : n->right ? ".\n" : ":\n", 2);
+        put_node(level, level == 0 ? '<' : right ? '/' : '\\', n->value,
+                 n->left && n->right ? "<\n" : n->left ? "`\n" : n->right ? ".\n" : ":\n");
         n = n->left, level++, right = 0;
     }
 }

@@ -74,6 +74,28 @@ TEST(WriteCalls, OneWriteAtEachFlushPointFromTheOpeningOn) {
     EXPECT_EQ(run.writes, expected);
 }
 
+// However long a flush point's text: a listing of 700 ten-digit values (8.4 KB) passed the
+// standard library's 8 KiB buffer, which then wrote it in pieces.
+TEST(WriteCalls, OneWriteAtEachFlushPointHoweverLong) {
+    const int n = 700;
+    std::mt19937 random(700);
+    std::string input;
+    for (int i = 0; i < n; i++) input += std::to_string(1000000000 + random() % 1000000000) + "\n";
+    RunOptions options;
+    options.input = whole(input);
+    options.writesApart = true;
+    options.limit = std::chrono::seconds(120);
+    const ProgramRun run = runProgram(options);
+    ASSERT_TRUE(run.exitedWith(0)) << run.status << " " << run.err;
+    // One per node drawn, one per header, one per prompt, and the opening's two.
+    EXPECT_EQ(run.writes.size(), size_t(n) * (n + 1) / 2 + 2 * n + 2);
+    // The last listing and header, then the drawing's empty line and its n node lines.
+    const std::string& lastListing = run.writes[run.writes.size() - n - 2];
+    ASSERT_GT(lastListing.size(), 8u * 1024);
+    EXPECT_EQ(lastListing.substr(lastListing.size() - texts::header.size() - 1),
+              texts::header + "\n");
+}
+
 TEST(Sessions, ThousandsOfRandomSessionsKeepEveryInvariant) {
     // Fewer where each run starts a JavaScript engine: QUILLMERE_SESSIONS says how many.
     const char* sessions = std::getenv("QUILLMERE_SESSIONS");

@@ -1,17 +1,15 @@
 // The standard streams of the WebAssembly build, laid straight on the WASI descriptors and
 // linked beside main.cpp, which stays as it is.
 //
-// libc++ reads standard input through C stdio, where a failed read looks like the end of
-// input; here a failed read sets badbit on std::cin, as it does natively, so the dialogue
-// ends with the same status. Output is kept until a flush and then handed to the host in
-// one write, so that each flush point of the program is one fd_write. (main.cpp's own
-// reader of numbers keeps libc++ from storing every digit it reads.)
+// libc++ reads standard input through C stdio; here std::cin reads the descriptor itself,
+// and a failed read sets badbit on it, as libstdc++ does natively, so the dialogue ends with
+// the same status. (main.cpp's own reader of numbers keeps libc++ from storing every digit
+// it reads, and its own output buffer makes each flush point one fd_write.)
 #include <unistd.h>
 
 #include <cerrno>
 #include <iostream>
 #include <streambuf>
-#include <string>
 
 namespace {
 
@@ -38,46 +36,10 @@ private:
     char buffer[1 << 16];
 };
 
-class DescriptorOutput : public std::streambuf {
-public:
-    explicit DescriptorOutput(int descriptor) : descriptor(descriptor) {}
-
-protected:
-    int_type overflow(int_type c) override {
-        if (!traits_type::eq_int_type(c, traits_type::eof()))
-            pending.push_back(traits_type::to_char_type(c));
-        return traits_type::not_eof(c);
-    }
-
-    std::streamsize xsputn(const char* text, std::streamsize size) override {
-        pending.append(text, static_cast<size_t>(size));
-        return size;
-    }
-
-    // One write for everything since the last flush; the host may take it in parts.
-    int sync() override {
-        size_t done = 0;
-        while (done < pending.size()) {
-            ssize_t wrote = write(descriptor, pending.data() + done, pending.size() - done);
-            if (wrote < 0 && errno == EINTR) continue;
-            if (wrote <= 0) break;
-            done += static_cast<size_t>(wrote);
-        }
-        bool complete = done == pending.size();
-        pending.clear();
-        return complete ? 0 : -1;
-    }
-
-private:
-    int descriptor;
-    std::string pending;  // written since the last flush
-};
-
-// Installed after the library has made its streams. The buffers are never freed: the
-// streams use them until the very end of the process.
+// Installed after the library has made its streams. The buffer is never freed: the
+// stream uses it until the very end of the process.
 [[maybe_unused]] const bool installed = [] {
     std::cin.rdbuf(new DescriptorInput(std::cin));
-    std::cout.rdbuf(new DescriptorOutput(STDOUT_FILENO));
     return true;
 }();
 

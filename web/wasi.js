@@ -102,11 +102,18 @@ export async function run(module, host) {
     fd_write(fd, iovs, iovsLength, writtenPointer) {
       if (fd !== 1 && fd !== 2) return errno.badf;
       views();
-      // One write to the host for the whole call, however many buffers it names.
+      // One write to the host for the whole call, however many buffers it names. The C
+      // library's unbuffered stream names its own empty buffer first: only the others count.
+      let first = iovs >> 2,
+        count = iovsLength;
+      while (count > 1 && words[first + 1] === 0) {
+        first += 2;
+        count--;
+      }
       let whole = heap,
-        offset = words[iovs >> 2],
-        length = words[(iovs >> 2) + 1];
-      if (iovsLength !== 1) {
+        offset = words[first],
+        length = words[first + 1];
+      if (count !== 1) {
         length = 0;
         for (let i = 0; i < iovsLength; i++) length += words[(iovs >> 2) + 2 * i + 1];
         whole = new Uint8Array(length);
