@@ -2,10 +2,11 @@
 """Times the page in headless Chromium on big pastes against its floor, the same module run
 by the same host on the same input in a page that throws the output away (floor.html), in
 interleaved rounds with a fresh browser for each paste: how long the page takes to finish
-the paste (the program done and its output shown), the ratio to the floor, the longest
-time a key press waits for its echo while the paste runs (and the longest task on the
-page's thread, the worst such a wait could be), and the peak memory of the tab's renderer
-process. Then fifty sessions with Start again between them, and the heap they leave.
+the paste (the program waits, and the frame that shows the whole picture is painted), the
+ratio to the floor, the longest time a key press waits for its echo while the paste runs
+(and the longest time from one frame to the next, whatever its length, the worst such a
+wait could be), and the peak memory of this browser's renderer. Then fifty sessions with
+Start again between them, and the heap they leave.
 
     bench/page.py [BUILD_DIR] [ROUNDS]   BUILD_DIR defaults to build (run `make web` first),
                                          ROUNDS to 3
@@ -14,6 +15,7 @@ Needs Debian's chromium, chromium-driver and python3-selenium (run it with /usr/
 """
 import json
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -53,45 +55,69 @@ def native_seconds(text):
 
 
 MEASURE = """
-window.bench = {echo: [], done: null, longestTask: 0};
+window.bench = {echo: [], done: null, longestTask: 0, longestFrame: 0};
 new PerformanceObserver((list) => {
     for (const task of list.getEntries())
         window.bench.longestTask = Math.max(window.bench.longestTask, task.duration);
 }).observe({type: 'longtask'});
+// The time from each frame to the next: the longest is the longest the page kept a user
+// waiting for the screen, whatever its length (the Long Tasks API sees only 50 ms or more).
+let lastFrame = performance.now();
+const frame = (now) => {
+    window.bench.longestFrame = Math.max(window.bench.longestFrame, now - lastFrame);
+    lastFrame = now;
+    if (window.bench.done === null) requestAnimationFrame(frame);
+};
+requestAnimationFrame(frame);
 const line = document.getElementById('line');
 line.addEventListener('keydown', (event) => {
     const pressed = event.timeStamp;
     requestAnimationFrame(() => window.bench.echo.push(performance.now() - pressed));
 });
+// Done once the program waits and the picture holds every value (the floor has none), at
+// the end of the frame that shows it.
+const values = arguments[0];
+const finished = () => document.body.dataset.state === 'waiting' &&
+    (values === 0 || document.querySelectorAll('#picture .nodes text').length === values);
 new MutationObserver(() => {
-    if (document.body.dataset.state === 'waiting' && window.bench.done === null)
-        window.bench.done = performance.now();
-}).observe(document.body, {attributes: true});
+    if (window.bench.finishing || !finished()) return;
+    window.bench.finishing = true;
+    requestAnimationFrame(() => setTimeout(() => (window.bench.done = performance.now())));
+}).observe(document.body, {attributes: true, childList: true, subtree: true});
 window.bench.start = performance.now();
-line.value = arguments[0];  // a paste, as it lands in the field
+line.value = arguments[1];  // a paste, as it lands in the field
 line.dispatchEvent(new InputEvent('input', {inputType: 'insertFromPaste'}));
 """
 
 
+def values_in(text):
+    """How many values the program inserts for text: its lines that hold just a number."""
+    return sum(1 for line in text.splitlines() if re.fullmatch(r"\s*[+-]?\d+\s*", line))
+
+
 def paste(base, page, text):
-    """One paste in a fresh browser, so that each peak is the paste's own."""
+    """One paste in a fresh browser, so that each peak is the paste's own. The text lands in
+    the field with the input event of a paste, without the browser's own insertion of it:
+    inserted by CDP's Input.insertText instead, 2.4 KB held the page's thread for 1.3 s,
+    page and floor alike, so that it measured the tool rather than the page."""
     driver = browser.chromium()
+    root = driver.service.process.pid
     try:
         driver.get(base + page)
         while driver.execute_script("return document.body.dataset.state") != "waiting":
             time.sleep(0.05)
-        loaded = renderer_memory_kib()
+        loaded = renderer_memory_kib(root)
         peak, sampling = [loaded], True
 
         def sample():
             while sampling:
-                now = renderer_memory_kib()
+                now = renderer_memory_kib(root)
                 peak[0] = (max(peak[0][0], now[0]), max(peak[0][1], now[1]))
                 time.sleep(0.05)
 
         sampler = threading.Thread(target=sample)
         sampler.start()
-        driver.execute_script(MEASURE, text)
+        driver.execute_script(MEASURE, values_in(text) if page == "index.html" else 0, text)
         field = driver.find_element("id", "line")
         while driver.execute_script("return window.bench.done") is None:
             if page == "index.html":
@@ -103,7 +129,8 @@ def paste(base, page, text):
     finally:
         driver.quit()
     return ((result["done"] - result["start"]) / 1000, max(result["echo"] or [0]), len(result["echo"]),
-            result["longestTask"], loaded[1] / 1024, peak[0][1] / 1024, peak[0][0] / 1024)
+            max(result["longestTask"], result["longestFrame"]), loaded[1] / 1024, peak[0][1] / 1024,
+            peak[0][0] / 1024)
 
 
 def median(values):
@@ -175,13 +202,13 @@ def main():
         shutil.rmtree(site)
     print(f"Medians of {rounds} interleaved rounds, each paste in a fresh headless Chromium:")
     print(f"{'workload':28} {'page':>9} {'floor':>9} {'ratio':>6} {'native':>9} {'longest echo':>13}"
-          f" {'longest task':>13} {'private memory, peak':>21}")
+          f" {'longest frame':>14} {'private memory, peak':>21}")
     for name, text in WORKLOADS.items():
         page, floor = runs[name, "index.html"], runs[name, "floor.html"]
         seconds, floor_seconds = median([r[0] for r in page]), median([r[0] for r in floor])
         print(f"{name:28} {seconds:7.3f} s {floor_seconds:7.3f} s {seconds / floor_seconds:6.2f}"
               f" {native_seconds(text):7.3f} s {max(r[1] for r in page):10.0f} ms"
-              f" {max(r[3] for r in page):10.0f} ms {max(r[5] for r in page):18.0f} MB")
+              f" {max(r[3] for r in page):11.0f} ms {max(r[5] for r in page):18.0f} MB")
     one, ten, fifty = heaps[0], heaps[9], heaps[-1]
     print(f"JS heap after a forced collection: {one:.2f} MB after one session, {ten:.2f} MB after ten"
           f" ({100 * (ten / one - 1):+.1f}%), {fifty:.2f} MB after fifty ({100 * (fifty / one - 1):+.1f}%;"

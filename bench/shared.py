@@ -12,12 +12,29 @@ def numbers(n, mod):
     return out
 
 
-def renderer_memory_kib():
-    """The largest memory of Chromium's renderer processes, in KiB: (resident, private). The
-    private part, the pages no other process shares, is what Chromium's task manager calls
-    the tab's memory footprint; the resident size also counts the browser's shared code."""
+def descends_from(pid, ancestor):
+    """Whether process pid was started, at any remove, by process ancestor."""
+    while pid > 1:
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                pid = int(f.read().rsplit(")", 1)[1].split()[1])
+        except OSError:
+            return False
+        if pid == ancestor:
+            return True
+    return False
+
+
+def renderer_memory_kib(browser_root=None):
+    """The largest memory of Chromium's renderer processes, in KiB: (resident, private); with
+    browser_root, a process id, only those of the browser it started (its driver, say), so
+    that no other browser on the machine counts. The private part, the pages no other
+    process shares, is what Chromium's task manager calls the tab's memory footprint; the
+    resident size also counts the browser's shared code."""
     largest = (0, 0)
     for pid in filter(str.isdigit, os.listdir("/proc")):
+        if browser_root is not None and not descends_from(int(pid), browser_root):
+            continue
         try:
             with open(f"/proc/{pid}/cmdline", "rb") as f:
                 if b"--type=renderer" not in f.read():
