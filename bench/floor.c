@@ -191,8 +191,15 @@ static void draw(void) {
         depth--;
         n = stack[depth], level = levels[depth], right = rights[depth];
         line_end();
-        put_node(level, level == 0 ? '<' : right ? '/' : '\\', n->value,
-                 n->left && n->right ? "<\n" : n->left ? "`\n" : n->right ? ".\n" : ":\n");
+        put_node(level,
+                 level == 0 ? '<'
+                 : right    ? '/'
+                            : '\\',
+                 n->value,
+                 n->left && n->right ? "<\n"
+                 : n->left           ? "`\n"
+                 : n->right          ? ".\n"
+                                     : ":\n");
         n = n->left, level++, right = 0;
     }
 }
