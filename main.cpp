@@ -323,10 +323,10 @@ int main() {
     // Only the C++ streams are used, so they need not keep in step with C stdio: unsynchronised,
     // they buffer by themselves and write once per flush. The tie to cin stays as it was.
     std::ios::sync_with_stdio(false);
-    // Every flush point one write, whichever library: stdout unbuffered under a buffer of ours.
+    // Every flush point one write, whichever library: stdout unbuffered under a buffer of ours,
+    // never freed, since the library flushes std::cout after every static is destroyed.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    static FlushPointOutput output;
-    std::cout.rdbuf(&output);
+    std::cout.rdbuf(new FlushPointOutput);
     // Numbers of any length read in little memory, whichever library does the reading.
     std::cin.imbue(std::locale(std::cin.getloc(), new BoundedNumberReader));
     std::cout << "Quillmere (Solution)\n";
