@@ -5,7 +5,7 @@
 import { answer } from "./answers.js";
 import { Drawings, parseDrawing, newestNode } from "./drawing.js";
 import { handGestures } from "./gestures.js";
-import { Picture } from "./picture.js";
+import { Picture, emptyCaption } from "./picture.js";
 import { Program } from "./program.js";
 import { Screen } from "./screen.js";
 import { TreeTable } from "./treetable.js";
@@ -102,7 +102,8 @@ function showProgress() {
     progress.bar.value = done;
     progress.text.textContent = `${done.toLocaleString("en")} of ${lines.toLocaleString("en")} lines read`;
   }
-  if (session.drawn.number === 0) caption.textContent = quiet() ? "The tree is empty." : "Working…";
+  const said = quiet() ? emptyCaption : "Working…";
+  if (session.drawn.number === 0 && caption.textContent !== said) caption.textContent = said;
 }
 
 // A tree in the picture and in the table alike.

@@ -6,6 +6,7 @@
 import { wayDown, wayInWords } from "./answers.js";
 
 const textsPerFrame = 150;
+export const emptyCaption = "The tree is empty.";
 const readable = 10 / 13; // the least scale at which a value, 13 px in the picture's own units, is 10 px tall
 
 // Calls back once the browser has drawn the next frame: what a change to the picture costs
@@ -124,7 +125,7 @@ export class Picture {
     const way = new Set(path);
     this.caption.textContent =
       nodes.length === 0
-        ? "The tree is empty."
+        ? emptyCaption
         : (step ? `After insertion ${step[0]} of ${step[1]}: ` : "") +
           `${nodes.length} node${nodes.length === 1 ? "" : "s"}, ${depth + 1} level${depth === 0 ? "" : "s"}` +
           (newest >= 0

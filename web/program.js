@@ -39,8 +39,9 @@ class Lines {
   }
 
   push(bytes) {
-    if (bytes === null || bytes.length > 0) this.sent.push(bytes);
-    if (bytes === null || bytes.length === 0) return;
+    if (bytes !== null && bytes.length === 0) return;
+    this.sent.push(bytes);
+    if (bytes === null) return;
     for (let at = bytes.indexOf(10); at >= 0; at = bytes.indexOf(10, at + 1)) this.lines++;
     if (bytes.at(-1) !== 10) this.lines++;
   }
