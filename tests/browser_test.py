@@ -5,12 +5,13 @@ straight from disk. The transcript must be exactly what a terminal shows, and Sa
 exactly what the native program writes for the same input. Each group of checks runs in a
 browser of its own, so that CTest can run the groups side by side.
 
-    browser_test.py GROUP WEB_DIR NATIVE_PROGRAM SCREENSHOT_DIR [--required]
+    browser_test.py GROUP WEB_DIR NATIVE_PROGRAM SCREENSHOT_DIR [--engine=NAME] [--required]
 
 GROUP is one of the names in GROUPS below; for `dist`, WEB_DIR is the release folder.
-Without Chromium, its driver or Selenium it is
-skipped (status 77), unless --required.
+NAME is chromium (the default), firefox or webkit. Without that browser, its driver or
+Selenium it is skipped (status 77), unless --required.
 """
+import hashlib
 import http.server
 import json
 import os
@@ -29,8 +30,9 @@ import texts  # noqa: E402
 
 group, web_dir, native, shots = sys.argv[1:5]
 required = "--required" in sys.argv[5:]
-if not browser.available():
-    print(f"no headless browser: {browser.INSTALL}")
+engine = next((a.split("=", 1)[1] for a in sys.argv[5:] if a.startswith("--engine=")), "chromium")
+if not browser.available(engine):
+    print(f"no {engine}: {browser.ENGINES[engine]}")
     sys.exit(1 if required else 77)
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
@@ -91,7 +93,7 @@ class Page:
         self.driver = driver
         if url is not None:
             driver.get(url)
-            wait_for(lambda: self.transcript() == shown)
+            wait_for(lambda: page_transcript(driver) == shown)
 
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)
@@ -111,9 +113,16 @@ class Page:
         ActionChains(self.driver).key_down(Keys.CONTROL).send_keys(key).key_up(Keys.CONTROL).perform()
 
     def paste(self, text):
-        """Text landing in the focused field as a paste lands, line ends and all."""
+        """Text landing in the focused field as a paste lands, line ends and all: inserted by
+        the browser where its driver can, otherwise as the paste's input event has it."""
         self.js("document.getElementById('line').focus()")
-        self.driver.execute_cdp_cmd("Input.insertText", {"text": text})
+        if self.driver.engine == "chromium":
+            self.driver.execute_cdp_cmd("Input.insertText", {"text": text})
+        else:
+            self.js("const field = document.getElementById('line');"
+                    "field.setRangeText(arguments[0], field.selectionStart, field.selectionEnd, 'end');"
+                    "field.dispatchEvent(new InputEvent('input', {inputType: 'insertFromPaste', bubbles: true}));",
+                    text)
 
     def click(self, id):
         self.driver.find_element(By.ID, id).click()
@@ -743,13 +752,77 @@ def lcg(count):
     return values
 
 
-def saved(page, button, name, downloads):
-    """The bytes that a button's download saves as name, once it is there."""
+def saved(page, button, name, downloads, seconds=20):
+    """The bytes that a button's download saves as name, once it is all there."""
     path = os.path.join(downloads, name)
     if os.path.exists(path):
         os.remove(path)
     page.click(button)
-    return wait_for(lambda: os.path.exists(path) and open(path, "rb").read())
+    return wait_for(lambda: finished(downloads, name) and open(path, "rb").read(), seconds)
+
+
+def finished(downloads, name):
+    """Whether the download of name is there and no browser is still writing one."""
+    files = os.listdir(downloads)
+    return name in files and not any(f.endswith((".crdownload", ".part", ".download")) for f in files)
+
+
+def saving(driver, base, downloads):
+    """Save output of long sessions, each in a fresh page: every byte the native program
+    writes, or, past the size the page saves, a message at once with what to do instead."""
+    page = Page(driver, base + "index.html")
+    text = "".join(f"{v}\n" for v in range(1, 251))  # 26 MB of output
+    page.paste(text)
+    check(wait_for(lambda: page.state() == "waiting" and page.wait_picture(250, 1), 120),
+          "1..250 pasted: the program waits with the whole tree drawn")
+    expected = native_output(text.encode())
+    got = saved(page, "save-output", "quillmere-output.txt", downloads, 120)
+    check(got == expected, f"1..250: Save output is the native program's {len(expected):,} bytes "
+                           f"({len(got or b''):,} saved)")
+
+    if driver.engine == "chromium":
+        # The longest session a class is likely to paste: 617 MB, compared by digest.
+        page = Page(driver, base + "index.html")
+        text = "".join(f"{v}\n" for v in lcg(3000))
+        page.paste(text)
+        check(wait_for(lambda: page.state() == "waiting" and page.wait_picture(3000, 1), 240),
+              "3,000 random values pasted: the program waits with the whole tree drawn")
+        expected = subprocess.run([native], input=text.encode(), capture_output=True, timeout=120).stdout
+        path = os.path.join(downloads, "quillmere-output.txt")
+        os.remove(path)
+        page.click("save-output")
+        wait_for(lambda: finished(downloads, "quillmere-output.txt"), 240)
+        size, digest = (os.path.getsize(path), file_digest(path)) if os.path.exists(path) else (0, None)
+        check(digest == hashlib.sha256(expected).hexdigest(),
+              f"3,000 random values: Save output is the native program's {len(expected):,} bytes ({size:,} saved)")
+        del expected
+
+    # Past 1 GiB the page saves nothing: it says so at once and points to Save input.
+    page = Page(driver, base + "index.html")
+    page.paste("".join(f"{v}\n" for v in range(1, 901)))  # 1.22 GB of output
+    wait_for(lambda: page.state() == "waiting" and page.wait_picture(900, 1), 240)
+    if os.path.exists(os.path.join(downloads, "quillmere-output.txt")):
+        os.remove(os.path.join(downloads, "quillmere-output.txt"))
+    clicked = time.monotonic()
+    page.click("save-output")
+    status = wait_for(lambda: "Save input" in page.driver.find_element(By.ID, "status").text and
+                      page.driver.find_element(By.ID, "status").text, 5)
+    said = time.monotonic() - clicked
+    focused = page.js("return document.activeElement.id")
+    time.sleep(1)
+    check(status and "1,219,333,328 bytes" in status and "quillmere < quillmere-input.txt" in status
+          and said < 2 and focused == "save-input" and not os.path.exists(os.path.join(downloads, "quillmere-output.txt")),
+          f"1..900: Save output says at once ({said:.1f} s) that 1.2 GB is past what it saves, "
+          f"with the command, and Save input has the focus ({focused}): {status!r}")
+    page.shot(f"saving-too-large-{driver.engine}")
+
+
+def file_digest(path):
+    digest = hashlib.sha256()
+    with open(path, "rb") as f:
+        for block in iter(lambda: f.read(1 << 20), b""):
+            digest.update(block)
+    return digest.hexdigest()
 
 
 def late_server(directory, seconds=3):
@@ -920,21 +993,23 @@ def lighthouse(driver, base, downloads):
 
 GROUPS = {"loading": loading, "typing": typing, "pasting": pasting, "one_file": one_file, "screen": screen,
           "screen_phone": screen_phone, "reader": reader, "picture": picture, "axe": axe,
-          "axe_phone": axe_phone, "lighthouse": lighthouse, "layout_phone": layout_phone, "travel": travel, "dist": dist}
+          "axe_phone": axe_phone, "lighthouse": lighthouse, "layout_phone": layout_phone, "travel": travel, "dist": dist,
+          "saving": saving}
 
 
 def main():
     os.makedirs(shots, exist_ok=True)
     downloads = tempfile.mkdtemp()
     with browser.serve(web_dir) as base:
-        driver = browser.chromium(downloads=downloads, logs=True, phone=group.endswith("_phone"))
+        driver = browser.engine(engine, downloads=downloads, logs=True, phone=group.endswith("_phone"))
         try:
             GROUPS[group](driver, base, downloads)
-            errors = [entry["message"] for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
-            check(errors == [], f"no errors in the browser's console: {errors}")
+            if engine != "webkit":  # whose driver keeps no console
+                errors = [entry["message"] for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
+                check(errors == [], f"no errors in the browser's console: {errors}")
         finally:
             driver.quit()
-    print(f"browser {group}: " + (f"{len(failures)} checks failed" if failures else "every check passed"))
+    print(f"browser {group} in {engine}: " + (f"{len(failures)} checks failed" if failures else "every check passed"))
     return 1 if failures else 0
 
 

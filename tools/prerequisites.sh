@@ -15,7 +15,7 @@ web=("${run[@]}" clang lld wasi-libc libc++-dev-wasm32 libclang-rt-dev-wasm32 bi
 # GoogleTest and Benchmark; Python for the terminal test; groff for the manual page; dpkg-dev,
 # file and lintian for the package; git and certificates for the release folder and npm.
 test=("${web[@]}" libgtest-dev libbenchmark-dev python3 groff-base dpkg-dev file lintian git ca-certificates npm
-  chromium chromium-driver python3-selenium)
+  chromium chromium-driver python3-selenium firefox-esr python3-websocket webkit2gtk-driver xvfb)
 ci=("${test[@]}" clang-format clang-tidy afl++ debootstrap libc++-dev libc++abi-dev)
 
 case ${1:-} in
@@ -42,12 +42,14 @@ if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
   exit 0
 fi
 
-# Ubuntu ships Chromium and its driver under other names.
+# Ubuntu ships Chromium and its driver under other names, and Firefox ESR not at all (its
+# tests are skipped there).
 if grep -qs '^ID=ubuntu' /etc/os-release; then
   for i in "${!wanted[@]}"; do
     case ${wanted[i]} in
       chromium) wanted[i]=chromium-browser ;;
       chromium-driver) wanted[i]=chromium-chromedriver ;;
+      firefox-esr) unset 'wanted[i]' ;;
     esac
   done
 fi

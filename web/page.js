@@ -318,15 +318,47 @@ $("zoom-in").addEventListener("click", () => picture.zoom(1.25));
 $("zoom-out").addEventListener("click", () => picture.zoom(0.8));
 $("start-again").addEventListener("click", () => start());
 
+// Each file's address lives until the next download of that name: a big file may take the
+// browser longer than any timer to copy out.
+const downloaded = new Map();
 function download(name, blob) {
   const link = document.createElement("a");
   link.href = URL.createObjectURL(blob);
   link.download = name;
   link.click();
-  setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  if (downloaded.has(name)) URL.revokeObjectURL(downloaded.get(name));
+  downloaded.set(name, link.href);
 }
+
+// Save output runs the program again into parts that the browser keeps, up to a size every
+// browser can be counted on to hold as one file; past it, or if the browser fails, the page
+// says so at once, with the command that writes the same bytes.
+const largestOutput = 1 << 30;
+const command = "quillmere < quillmere-input.txt > quillmere-output.txt";
 $("save-output").addEventListener("click", async () => {
-  download("quillmere-output.txt", await session.program.savedOutput());
+  const program = session.program,
+    size = program.written,
+    status = $("status"),
+    button = $("save-output");
+  const instead = (why) => {
+    status.textContent = `${why} Save input keeps what was typed, and “${command}” writes the same output.`;
+    $("save-input").focus();
+  };
+  if (size > largestOutput)
+    return instead(
+      `The output is ${size.toLocaleString("en")} bytes, more than this page saves (1 GiB).`,
+    );
+  button.disabled = true;
+  if (size > 16 << 20)
+    status.textContent = `Saving the output: ${Math.round(size / 2 ** 20).toLocaleString("en")} MiB…`;
+  try {
+    download("quillmere-output.txt", await program.savedOutput());
+    if (status.textContent.startsWith("Saving the output")) status.textContent = "";
+  } catch (error) {
+    instead(`The browser could not save the output (${error.message}).`);
+  } finally {
+    button.disabled = false;
+  }
 });
 $("save-input").addEventListener("click", () =>
   download("quillmere-input.txt", session.program.typed()),

@@ -6,7 +6,9 @@
 import { run } from "./wasi.js";
 
 const sliceMilliseconds = 8; // the longest the program runs before giving the page a turn
-const savedChunkBytes = 8 << 20; // Save output's Blob is made of parts this large
+// Save output's Blob is made of parts this large, each handed to the browser's blob store as
+// it fills, so that the page holds one part however long the session.
+const savedChunkBytes = 8 << 20;
 const batchBytes = 1 << 20; // output is handed on in batches of about this much
 const never = () => new Promise(() => {});
 
@@ -235,9 +237,9 @@ export class Program {
 // it writes to standard output from byte `from` up to byte `total`.
 export function replay(module, text, ended, total, from = 0) {
   return new Promise((resolve, reject) => {
-    const parts = [];
-    let chunk = new Uint8Array(savedChunkBytes),
-      filled = 0,
+    const parts = [],
+      chunk = new Uint8Array(savedChunkBytes);
+    let filled = 0,
       kept = 0,
       written = 0,
       done = false;
@@ -248,7 +250,7 @@ export function replay(module, text, ended, total, from = 0) {
       if (done) return;
       done = true;
       turns.close();
-      parts.push(chunk.subarray(0, filled));
+      parts.push(new Blob([chunk.subarray(0, filled)]));
       resolve(new Blob(parts));
     };
     const host = {
@@ -275,8 +277,7 @@ export function replay(module, text, ended, total, from = 0) {
           left > 0;
         ) {
           if (filled === chunk.length) {
-            parts.push(chunk);
-            chunk = new Uint8Array(savedChunkBytes);
+            parts.push(new Blob([chunk])); // a copy: the chunk is filled again
             filled = 0;
           }
           const part = Math.min(left, chunk.length - filled);

@@ -1,17 +1,28 @@
-"""Headless Chromium and a local server for the page, as the browser tests and bench/page.py
-use them: Debian's chromium and chromium-driver, driven by Debian's python3-selenium.
+"""The three engines and a local server for the page, as the browser tests and bench/page.py
+use them: Debian's chromium and chromium-driver, and WebKitGTK's MiniBrowser with
+webkit2gtk-driver under Xvfb, both driven by Debian's python3-selenium; Debian's
+firefox-esr over WebDriver BiDi (firefox.py).
 
     with serve(web_dir) as base:             # http://127.0.0.1:PORT/ on web_dir
         driver = chromium(downloads=folder)  # a fresh browser with an empty profile
+        driver = engine("webkit", downloads=folder)
 """
 import contextlib
 import functools
 import http.server
 import os
+import shutil
+import subprocess
+import tempfile
 import threading
+
+import firefox
 
 CHROMIUM, CHROMEDRIVER = "/usr/bin/chromium", "/usr/bin/chromedriver"
 INSTALL = "apt-get install chromium chromium-driver python3-selenium"
+WEBKIT, WEBKIT_DRIVER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser", "/usr/bin/WebKitWebDriver"
+ENGINES = {"chromium": INSTALL, "firefox": "apt-get install firefox-esr python3-websocket",
+           "webkit": "apt-get install webkit2gtk-driver xvfb python3-selenium"}
 
 try:
     from selenium import webdriver
@@ -20,8 +31,67 @@ except ImportError:
     webdriver = None
 
 
-def available():
-    return webdriver is not None and os.access(CHROMIUM, os.X_OK) and os.access(CHROMEDRIVER, os.X_OK)
+def available(name="chromium"):
+    if name == "firefox":
+        return firefox.available()
+    if webdriver is None:
+        return False
+    if name == "webkit":
+        return os.access(WEBKIT, os.X_OK) and os.access(WEBKIT_DRIVER, os.X_OK) and shutil.which("Xvfb")
+    return os.access(CHROMIUM, os.X_OK) and os.access(CHROMEDRIVER, os.X_OK)
+
+
+def engine(name, downloads=None, size=(1280, 800), phone=False, logs=False):
+    """A fresh browser of the engine named, with its `engine` attribute saying which."""
+    if name == "firefox":
+        driver = firefox.Firefox(downloads=downloads, size=size)
+    elif name == "webkit":
+        driver = webkit(downloads=downloads, size=size)
+    else:
+        driver = chromium(downloads=downloads, size=size, phone=phone, logs=logs)
+    driver.engine = name
+    return driver
+
+
+def webkit(downloads=None, size=(1280, 800)):
+    """WebKitGTK's MiniBrowser on an X server of its own, its page `size` CSS pixels; it
+    saves downloads into the folder (its home's download folder)."""
+    display = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "2000x1400x24", "-nolisten", "tcp"],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    number = display.stdout.readline().decode().strip()
+    home = tempfile.mkdtemp(prefix="quillmere-webkit-")
+    if downloads:
+        os.makedirs(os.path.join(home, ".config"))
+        with open(os.path.join(home, ".config", "user-dirs.dirs"), "w") as f:
+            f.write(f'XDG_DOWNLOAD_DIR="{downloads}"\n')
+    before = {key: os.environ.get(key) for key in ("DISPLAY", "HOME")}
+    os.environ.update(DISPLAY=f":{number}", HOME=home)  # the driver starts the browser with ours
+    try:
+        options = webdriver.WebKitGTKOptions()
+        options.binary_location = WEBKIT
+        options.add_argument("--automation")
+        driver = webdriver.WebKitGTK(executable_path=WEBKIT_DRIVER, options=options)
+    finally:
+        for key, value in before.items():
+            if value is None:
+                os.environ.pop(key, None)
+            else:
+                os.environ[key] = value
+    # The window holds the page and MiniBrowser's own bar: size it until the page has `size`.
+    for _ in range(3):
+        inner = driver.execute_script("return [innerWidth, innerHeight]")
+        outer = driver.get_window_size()
+        driver.set_window_size(outer["width"] + size[0] - inner[0], outer["height"] + size[1] - inner[1])
+    quit = driver.quit
+
+    def quit_all():
+        try:
+            quit()
+        finally:
+            display.terminate()
+            shutil.rmtree(home, ignore_errors=True)
+    driver.quit = quit_all
+    return driver
 
 
 @contextlib.contextmanager
