@@ -14,9 +14,12 @@ const program = new Program(module, {
 });
 program.start();
 
+// A paste goes in as the page takes it: straight from the clipboard, not into the field.
 const line = document.getElementById("line");
-line.addEventListener("input", () => {
-  const lines = line.value.split("\n");
-  line.value = lines.pop();
-  for (const complete of lines) program.send(encoder.encode(complete + "\n"));
+line.addEventListener("paste", (event) => {
+  event.preventDefault();
+  const text = event.clipboardData.getData("text/plain");
+  const last = text.lastIndexOf("\n");
+  line.value = text.slice(last + 1);
+  program.send(encoder.encode(text.slice(0, last + 1)));
 });

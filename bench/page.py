@@ -71,6 +71,7 @@ const frame = (now) => {
 requestAnimationFrame(frame);
 const line = document.getElementById('line');
 line.addEventListener('keydown', (event) => {
+    if (event.ctrlKey) return;  // the paste itself
     const pressed = event.timeStamp;
     requestAnimationFrame(() => window.bench.echo.push(performance.now() - pressed));
 });
@@ -84,10 +85,17 @@ new MutationObserver(() => {
     window.bench.finishing = true;
     requestAnimationFrame(() => setTimeout(() => (window.bench.done = performance.now())));
 }).observe(document.body, {attributes: true, childList: true, subtree: true});
-window.bench.start = performance.now();
-line.value = arguments[1];  // a paste, as it lands in the field
-line.dispatchEvent(new InputEvent('input', {inputType: 'insertFromPaste'}));
+// The paste starts when its Ctrl+V is pressed.
+line.addEventListener('keydown', (event) => {
+    if (event.ctrlKey && event.key === 'v') window.bench.start ??= event.timeStamp;
+});
 """
+
+# A real Ctrl+V: the browser reads its clipboard and inserts the text into the field, then
+# sends the paste's input event, as when a person pastes.
+CONTROL_V = [{"type": "rawKeyDown", "modifiers": 2, "key": "v", "code": "KeyV", "windowsVirtualKeyCode": 86,
+              "commands": ["paste"]},
+             {"type": "keyUp", "modifiers": 2, "key": "v", "code": "KeyV", "windowsVirtualKeyCode": 86}]
 
 
 def values_in(text):
@@ -96,16 +104,18 @@ def values_in(text):
 
 
 def paste(base, page, text):
-    """One paste in a fresh browser, so that each peak is the paste's own. The text lands in
-    the field with the input event of a paste, without the browser's own insertion of it:
-    inserted by CDP's Input.insertText instead, 2.4 KB held the page's thread for 1.3 s,
-    page and floor alike, so that it measured the tool rather than the page."""
+    """One paste in a fresh browser, so that each peak is the paste's own: the text put on
+    the browser's clipboard, then Ctrl+V pressed in the field."""
     driver = browser.chromium()
     root = driver.service.process.pid
     try:
         driver.get(base + page)
         while driver.execute_script("return document.body.dataset.state") != "waiting":
             time.sleep(0.05)
+        driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "origin": base.rstrip("/"), "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        driver.execute_script("document.getElementById('line').focus();"
+                              "return navigator.clipboard.writeText(arguments[0])", text)
         loaded = renderer_memory_kib(root)
         peak, sampling = [loaded], True
 
@@ -117,7 +127,9 @@ def paste(base, page, text):
 
         sampler = threading.Thread(target=sample)
         sampler.start()
-        driver.execute_script(MEASURE, values_in(text) if page == "index.html" else 0, text)
+        driver.execute_script(MEASURE, values_in(text) if page == "index.html" else 0)
+        for event in CONTROL_V:
+            driver.execute_cdp_cmd("Input.dispatchKeyEvent", event)
         field = driver.find_element("id", "line")
         while driver.execute_script("return window.bench.done") is None:
             if page == "index.html":

@@ -124,6 +124,17 @@ class Page:
                     "field.dispatchEvent(new InputEvent('input', {inputType: 'insertFromPaste', bubbles: true}));",
                     text)
 
+    def control_v(self, text):
+        """A person's paste: text on the browser's clipboard, then Ctrl+V in the focused field."""
+        origin = re.match(r"\w+://[^/]+", self.driver.current_url).group(0)
+        self.driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "origin": origin, "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        self.js("return navigator.clipboard.writeText(arguments[0])", text)
+        for kind in ("rawKeyDown", "keyUp"):
+            self.driver.execute_cdp_cmd("Input.dispatchKeyEvent", {
+                "type": kind, "modifiers": 2, "key": "v", "code": "KeyV", "windowsVirtualKeyCode": 86,
+                **({"commands": ["paste"]} if kind == "rawKeyDown" else {})})
+
     def click(self, id):
         self.driver.find_element(By.ID, id).click()
 
@@ -250,6 +261,15 @@ def pasting(driver, base, downloads):
     check(wait_for(lambda: page.transcript() == expected),
           "pasted lines are echoed at once and read in order, as a terminal does")
     check(page.wait_picture(6) is not False, "the picture then holds all six values")
+
+    # Ctrl+V with the caret inside what is typed: the lines go in where the caret was, and
+    # what follows the last line end stays in the field.
+    restart(page)
+    page.keys("12", Keys.LEFT)
+    page.control_v("3\n4\n5")
+    check(wait_for(lambda: page.transcript() == pasted_transcript("13\n4\n")) and
+          page.js("return document.getElementById('line').value") == "52",
+          "Ctrl+V of lines between typed 1 and 2 sends 13 and 4, and leaves 52 in the field")
 
     # Old files end their lines with a lone carriage return; a terminal takes it as a line end.
     restart(page)

@@ -283,9 +283,18 @@ line.addEventListener("keydown", (event) => {
   }
 });
 
-// A paste lands in the field like any text; its complete lines go at once, in order.
+// A paste lands in the field like any text; its complete lines go at once, in order. A
+// paste of many lines goes straight in where the caret is: the browser's own insertion of
+// 130,000 lines into the field held the page for 5.9 s before the input event came.
 line.addEventListener("input", () => {
   if (/[\r\n]/.test(line.value)) enter(line.value);
+});
+line.addEventListener("paste", (event) => {
+  const text = event.clipboardData?.getData("text/plain") ?? "";
+  if (!/[\r\n]/.test(text)) return; // within one line, the browser's own, with its undo
+  event.preventDefault();
+  const { value, selectionStart, selectionEnd } = line;
+  enter(value.slice(0, selectionStart) + text + value.slice(selectionEnd));
 });
 
 $("screen").addEventListener("click", () => {
