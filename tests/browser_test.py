@@ -156,6 +156,8 @@ class Page:
         return wait_for(lambda: len(self.nodes()["nodes"]) == count and self.nodes(), seconds)
 
     def shot(self, name):
+        if self.driver.engine != "chromium" and not name.endswith(self.driver.engine):
+            name += "-" + self.driver.engine
         self.driver.save_screenshot(os.path.join(shots, name + ".png"))
 
 
@@ -496,6 +498,14 @@ for (let i = 0; i < boxes.length; i++)
     }
 return overlaps;
 """
+# The picture's scale each way, its size and its frame's, and a value's width to height.
+SHAPE = """
+const svg = document.getElementById('picture'), frame = document.getElementById('picture-frame');
+const value = svg.querySelector('.newest').getBoundingClientRect();  // the newest value's box
+return {across: svg.width.baseVal.value / svg.viewBox.baseVal.width, down: svg.height.baseVal.value / svg.viewBox.baseVal.height,
+        scale: svg.width.baseVal.value / svg.viewBox.baseVal.width, width: svg.width.baseVal.value,
+        height: svg.height.baseVal.value, frame: [frame.clientWidth, frame.clientHeight], value: value.width / value.height};
+"""
 SCALE = """
 const frame = document.getElementById('picture-frame'), box = frame.getBoundingClientRect();
 const svg = document.getElementById('picture');
@@ -607,16 +617,76 @@ def picture(driver, base, downloads):
         elif name == "30 random values":
             overlaps = page.js(OVERLAPS)
             check(overlaps == 0, f"at the default scale no value of {name} overlaps another ({overlaps} do)")
+        page.click("actual-size")
+        before = page.js(SHAPE)
         page.click("fit")
         seen = page.js(IN_FRAME)
         check(seen["count"] == len(text.split()) and seen["outside"] == 0,
               f"Fit after {name} puts every node inside the frame: {seen}")
-        shape = page.js("const svg = document.getElementById('picture'), frame = document.getElementById('picture-frame');"
-                        "return [svg.height.baseVal.value, Math.min(frame.clientHeight, svg.viewBox.baseVal.height),"
-                        " svg.width.baseVal.value, Math.min(frame.clientWidth, svg.viewBox.baseVal.width)]")
-        check(shape[0] >= 0.95 * shape[1] and shape[2] >= 0.95 * shape[3],
-              f"and fills the frame each way as far as the tree needs, so that its shape shows: {shape}")
+        after = page.js(SHAPE)
+        across, down = after["across"], after["down"]
+        fills = after["scale"] == 1 or max(after["width"] / after["frame"][0], after["height"] / after["frame"][1]) > 0.97
+        check(abs(across - down) < 1e-3 * down and fills and abs(after["value"] - before["value"]) < 0.05 * before["value"],
+              f"and scales both ways alike ({across:.4f}, {down:.4f}), as large as the frame allows, each value "
+              f"keeping its shape (width to height {before['value']:.2f} before, {after['value']:.2f} after)")
         page.shot("picture-fit-" + name.split()[0].replace(".", ""))
+        page.click("actual-size")
+        check(page.js(SHAPE)["scale"] == before["scale"],
+              f"Actual size goes back to the first view's scale: {page.js(SHAPE)['scale']:.3f}, {before['scale']:.3f}")
+
+
+# Every value's box on screen and each level's values in a row, with the window's size.
+DRAWN = """
+const svg = document.getElementById('picture'), frame = document.getElementById('picture-frame').getBoundingClientRect();
+const values = [...svg.querySelectorAll('.nodes text')].map((t) => {
+    const r = t.getBoundingClientRect();
+    return [t.textContent, r.left, r.top, r.right, r.bottom, +t.getAttribute('x'), +t.getAttribute('y')];
+});
+const newest = svg.querySelector('.newest').getBoundingClientRect();
+const hit = document.elementFromPoint(newest.left + newest.width / 2, newest.top + newest.height / 2);
+return {values, frame: [frame.left, frame.top, frame.right, frame.bottom], window: [innerWidth, innerHeight],
+        newest: [newest.left, newest.top, newest.right, newest.bottom], newestSeen: svg.contains(hit),
+        font: 13 * svg.width.baseVal.value / svg.viewBox.baseVal.width};
+"""
+
+
+def classroom(driver, base, downloads):
+    """A lesson's tree as a class sees it without a click: 40 random values at 1280 x 800 and
+    60 on a 1920 x 1080 projector, whole, every value at least 12 px, in the window; left to
+    right in ascending order, each child on its own side of its parent, no value over another."""
+    for count, size in [(40, (1280, 800)), (60, (1920, 1080))]:
+        browser.resize(driver, size)
+        page = Page(driver, base + "index.html")
+        values = [v % 1000 for v in lcg(count)]
+        page.paste("".join(f"{v}\n" for v in values))
+        page.wait_picture(count, 60)
+        wait_for(lambda: page.state() == "waiting")
+        seen = page.js(DRAWN)
+        where = f"{count} random values at {size[0]} x {size[1]}"
+        left, top, right, bottom = seen["frame"]
+        inside = lambda box, l, t, r, b: box[0] >= l - 0.5 and box[1] >= t - 0.5 and box[2] <= r + 0.5 and box[3] <= b + 0.5
+        out = [v[0] for v in seen["values"] if not inside(v[1:5], left, top, right, bottom)]
+        check(len(seen["values"]) == count and out == [] and seen["font"] >= 12,
+              f"{where}: every value is inside the picture's frame ({out} are not), at {seen['font']:.1f} px")
+        check(inside(seen["frame"], 0, 0, *seen["window"]) and seen["newestSeen"],
+              f"{where}: the frame {[round(c) for c in seen['frame']]} is inside the window {seen['window']}, "
+              "the newest node seen at its place")
+        by_x = [int(v[0]) for v in sorted(seen["values"], key=lambda v: v[5])]
+        check(by_x == sorted(values), f"{where}: left to right the values are in ascending order")
+        rows = {}
+        for v in seen["values"]:
+            rows.setdefault(v[6], []).append(v)
+        crowded = [(a[0], b[0]) for row in rows.values() for a, b in zip(sorted(row, key=lambda v: v[5]),
+                                                                         sorted(row, key=lambda v: v[5])[1:])
+                   if b[1] - a[3] < 1]
+        check(crowded == [], f"{where}: no two values on one level touch ({crowded})")
+        picture = page.nodes()
+        at = {(x, y): int(value) for value, x, y in picture["nodes"]}
+        wrong = [(at[tuple(p)], at[tuple(c)]) for p, c in picture["edges"]
+                 if (c[0] < p[0]) != (at[tuple(c)] <= at[tuple(p)]) or c[0] == p[0]]
+        check(len(picture["edges"]) == count - 1 and wrong == [],
+              f"{where}: each child is drawn to its own side of its parent, smaller or equal to the left ({wrong})")
+        page.shot(f"classroom-{count}")
 
 
 # Whether the element's start is on the screen, all of its height, and not covered: for the
@@ -772,19 +842,22 @@ def lcg(count):
     return values
 
 
-def saved(page, button, name, downloads, seconds=20):
+def saved(page, button, name, downloads, seconds=20, size=None):
     """The bytes that a button's download saves as name, once it is all there."""
     path = os.path.join(downloads, name)
     if os.path.exists(path):
         os.remove(path)
     page.click(button)
-    return wait_for(lambda: finished(downloads, name) and open(path, "rb").read(), seconds)
+    return wait_for(lambda: finished(downloads, name, size) and open(path, "rb").read(), seconds)
 
 
-def finished(downloads, name):
-    """Whether the download of name is there and no browser is still writing one."""
+def finished(downloads, name, size=None):
+    """Whether the download of name is there and no browser is still writing one. WebKit
+    writes into the file itself as it goes: where the size to come is known, it is awaited."""
     files = os.listdir(downloads)
-    return name in files and not any(f.endswith((".crdownload", ".part", ".download")) for f in files)
+    if name not in files or any(f.endswith((".crdownload", ".part", ".download")) for f in files):
+        return False
+    return size is None or os.path.getsize(os.path.join(downloads, name)) >= size
 
 
 def saving(driver, base, downloads):
@@ -796,7 +869,7 @@ def saving(driver, base, downloads):
     check(wait_for(lambda: page.state() == "waiting" and page.wait_picture(250, 1), 120),
           "1..250 pasted: the program waits with the whole tree drawn")
     expected = native_output(text.encode())
-    got = saved(page, "save-output", "quillmere-output.txt", downloads, 120)
+    got = saved(page, "save-output", "quillmere-output.txt", downloads, 120, len(expected))
     check(got == expected, f"1..250: Save output is the native program's {len(expected):,} bytes "
                            f"({len(got or b''):,} saved)")
 
@@ -811,7 +884,7 @@ def saving(driver, base, downloads):
         path = os.path.join(downloads, "quillmere-output.txt")
         os.remove(path)
         page.click("save-output")
-        wait_for(lambda: finished(downloads, "quillmere-output.txt"), 240)
+        wait_for(lambda: finished(downloads, "quillmere-output.txt", len(expected)), 240)
         size, digest = (os.path.getsize(path), file_digest(path)) if os.path.exists(path) else (0, None)
         check(digest == hashlib.sha256(expected).hexdigest(),
               f"3,000 random values: Save output is the native program's {len(expected):,} bytes ({size:,} saved)")
@@ -834,7 +907,7 @@ def saving(driver, base, downloads):
           and said < 2 and focused == "save-input" and not os.path.exists(os.path.join(downloads, "quillmere-output.txt")),
           f"1..900: Save output says at once ({said:.1f} s) that 1.2 GB is past what it saves, "
           f"with the command, and Save input has the focus ({focused}): {status!r}")
-    page.shot(f"saving-too-large-{driver.engine}")
+    page.shot("saving-too-large")
 
 
 def file_digest(path):
@@ -1014,7 +1087,7 @@ def lighthouse(driver, base, downloads):
 GROUPS = {"loading": loading, "typing": typing, "pasting": pasting, "one_file": one_file, "screen": screen,
           "screen_phone": screen_phone, "reader": reader, "picture": picture, "axe": axe,
           "axe_phone": axe_phone, "lighthouse": lighthouse, "layout_phone": layout_phone, "travel": travel, "dist": dist,
-          "saving": saving}
+          "saving": saving, "classroom": classroom}
 
 
 def main():

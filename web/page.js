@@ -325,6 +325,7 @@ window.visualViewport?.addEventListener("resize", () => {
 $("fit").addEventListener("click", () => picture.fit());
 $("zoom-in").addEventListener("click", () => picture.zoom(1.25));
 $("zoom-out").addEventListener("click", () => picture.zoom(0.8));
+$("actual-size").addEventListener("click", () => picture.actualSize());
 $("start-again").addEventListener("click", () => start());
 
 // Each file's address lives until the next download of that name: a big file may take the

@@ -4,10 +4,12 @@
 // <text> each, go in 150 a frame, nearest the newest first: laying out thousands at once
 // would hold the keyboard up.
 import { wayDown, wayInWords } from "./answers.js";
+import { columns } from "./layout.js";
 
 const textsPerFrame = 150;
 export const emptyCaption = "The tree is empty.";
-const readable = 10 / 13; // the least scale at which a value, 13 px in the picture's own units, is 10 px tall
+const readable = 12 / 13; // the least scale at which a value, 13 px in the picture's own units, is 12 px tall
+const hidden = 6 / 13; // below this scale the values are too small to read, and left out
 
 // Calls back once the browser has drawn the next frame: what a change to the picture costs
 // is mostly the browser's own work on it, after the script has run.
@@ -33,43 +35,46 @@ export class Picture {
     this.work = null; // the values still to add, for the picture being drawn
     this.size = "auto"; // 'auto', 'fit' (Fit was pressed), or the scale zoomed to
     this.shape = { width: 1, height: 1, newest: null }; // the picture's own size, and its newest node
-    this.current = [1, 1]; // the scale across and down
+    this.current = 1; // the scale, one for both ways, so that nothing changes its shape
   }
 
   // Sizes the picture in its frame: whole when it fits with its values readable, or once
-  // Fit is pressed, at any size, each way as far as the frame needs (a tree of thousands
-  // is far wider than deep: at that size its shape is what can be seen); otherwise as
-  // zoomed, at first its own size. The point `around` (x, y in the frame's box) stays
-  // where it is; without one, the newest node is kept in view, across in the middle, down
-  // low enough to show its way up.
+  // Fit is pressed, whole at any size up to its own; otherwise as zoomed, at first its own
+  // size, and never smaller than the whole tree needs, so that a smaller tree (an earlier
+  // step) is not left a dot. The point `around` (x, y in the frame's box) stays where it is; without one, the
+  // newest node is kept in view, across in the middle, down low enough to show its way up.
   scale(around = null) {
     const { width, height, newest } = this.shape,
       frame = this.frame,
-      [beforeX, beforeY] = this.current;
-    const fitX = Math.min(frame.clientWidth / width, 1),
-      fitY = Math.min(frame.clientHeight / height, 1);
-    const whole = Math.min(fitX, fitY);
-    const [x, y] =
+      before = this.current;
+    const whole = Math.min(frame.clientWidth / width, frame.clientHeight / height, 1);
+    const scale =
       this.size === "fit"
-        ? [fitX, fitY]
+        ? whole
         : this.size !== "auto"
-          ? this.size
+          ? Math.max(this.size, whole) // zoomed out no further than the whole tree
           : whole >= readable
-            ? [whole, whole]
-            : [1, 1];
+            ? whole
+            : 1;
     const [left, top] = [frame.scrollLeft, frame.scrollTop];
-    this.svg.setAttribute("width", width * x);
-    this.svg.setAttribute("height", height * y);
+    this.svg.setAttribute("width", width * scale);
+    this.svg.setAttribute("height", height * scale);
     // Values too small to read are left out of sight, so that the shape shows.
-    this.svg.classList.toggle("unreadable", Math.min(x, y) * 13 < 6);
-    this.current = [x, y];
+    this.svg.classList.toggle("unreadable", scale < hidden);
+    this.current = scale;
     if (around !== null) {
-      frame.scrollLeft = ((left + around[0]) / beforeX) * x - around[0];
-      frame.scrollTop = ((top + around[1]) / beforeY) * y - around[1];
+      frame.scrollLeft = ((left + around[0]) / before) * scale - around[0];
+      frame.scrollTop = ((top + around[1]) / before) * scale - around[1];
     } else if (newest !== null) {
-      frame.scrollLeft = newest[0] * x - frame.clientWidth / 2;
-      frame.scrollTop = newest[1] * y - frame.clientHeight * 0.7;
+      frame.scrollLeft = newest[0] * scale - frame.clientWidth / 2;
+      frame.scrollTop = newest[1] * scale - frame.clientHeight * 0.7;
     }
+  }
+
+  // Back to the default view: whole if readable, otherwise at its own size.
+  actualSize() {
+    this.size = "auto";
+    this.scale();
   }
 
   fit() {
@@ -80,7 +85,7 @@ export class Picture {
   // By a factor, from the scale shown now, around a point of the frame's box or else the
   // newest node.
   zoom(factor, around = null) {
-    this.size = this.current.map((scale) => Math.min(4, Math.max(0.0005, scale * factor)));
+    this.size = Math.min(4, Math.max(0.0005, this.current * factor));
     this.scale(around);
   }
 
@@ -92,14 +97,16 @@ export class Picture {
     if (nodes.length === 0) this.size = "auto"; // a new tree starts at the default view
     const longest = nodes.reduce((widest, node) => Math.max(widest, node.value.length), 2);
     const boxWidth = longest * 8 + 12,
-      across = boxWidth + 8,
-      down = 48,
+      down = 40,
       margin = 12;
-    const x = (i) => margin + i * across + boxWidth / 2;
+    // Two values on one level are a box and a gap apart; a child a quarter of a box to its
+    // side of its parent; a node and the next in ascending order on another level, 2 units.
+    const across = columns(nodes, { across: boxWidth + 8, slant: boxWidth / 4, nudge: 2 });
+    const x = (i) => margin + boxWidth / 2 + across[i];
     const y = (depth) => margin + depth * down + 12;
     const depth = nodes.reduce((deepest, node) => Math.max(deepest, node.depth), 0);
-    const width = margin * 2 + Math.max(nodes.length, 1) * across,
-      height = margin * 2 + (depth + 1) * down;
+    const width = margin * 2 + boxWidth + (across.at(-1) ?? 0),
+      height = margin * 2 + depth * down + 24;
     const box = (i) =>
       `M${x(i) - boxWidth / 2 + 12} ${y(nodes[i].depth) - 12}h${boxWidth - 24}` +
       `a12 12 0 0 1 0 24h${24 - boxWidth}a12 12 0 0 1 0-24z`;
@@ -116,7 +123,6 @@ export class Picture {
     const wayEdges = path.length > 0 ? [...path.slice(1), newest].map(edge) : [];
     const svg = this.svg;
     svg.setAttribute("viewBox", `0 0 ${width} ${height}`);
-    svg.setAttribute("preserveAspectRatio", "none");
     svg.innerHTML =
       `<path class="edges" d="${edges.join("")}"/><path class="way" d="${wayEdges.join("")}"/>` +
       `<path class="boxes" d="${boxes.join("")}"/>` +

@@ -53,6 +53,25 @@ def engine(name, downloads=None, size=(1280, 800), phone=False, logs=False):
     return driver
 
 
+def resize(driver, size):
+    """The page's size in CSS pixels, in any engine."""
+    if driver.engine == "firefox":
+        driver.set_window_size(*size)  # which sizes the page itself
+    else:
+        fit_window(driver, size)
+
+
+def fit_window(driver, size):
+    """Sizes the window until the page in it has `size` CSS pixels: the window holds the
+    browser's own bars too."""
+    for _ in range(3):
+        inner = driver.execute_script("return [innerWidth, innerHeight]")
+        if inner == list(size):
+            return
+        outer = driver.get_window_size()
+        driver.set_window_size(outer["width"] + size[0] - inner[0], outer["height"] + size[1] - inner[1])
+
+
 def webkit(downloads=None, size=(1280, 800)):
     """WebKitGTK's MiniBrowser on an X server of its own, its page `size` CSS pixels; it
     saves downloads into the folder (its home's download folder)."""
@@ -77,11 +96,7 @@ def webkit(downloads=None, size=(1280, 800)):
                 os.environ.pop(key, None)
             else:
                 os.environ[key] = value
-    # The window holds the page and MiniBrowser's own bar: size it until the page has `size`.
-    for _ in range(3):
-        inner = driver.execute_script("return [innerWidth, innerHeight]")
-        outer = driver.get_window_size()
-        driver.set_window_size(outer["width"] + size[0] - inner[0], outer["height"] + size[1] - inner[1])
+    fit_window(driver, size)
     quit = driver.quit
 
     def quit_all():
@@ -130,6 +145,8 @@ def chromium(downloads=None, size=(1280, 800), phone=False, logs=False):
     if logs:
         options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
     driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    if not phone:
+        fit_window(driver, size)
     if downloads:
         driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
     return driver
