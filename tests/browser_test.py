@@ -16,6 +16,7 @@ import http.server
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -368,6 +369,11 @@ def one_file(driver, base, downloads):
                   "getComputedStyle(document.documentElement).backgroundColor") == "rgb(22, 24, 27)",
           "the dark colour scheme applies")
     page.shot("one_file_dark")
+    saved_svg = saved(page, "save-picture", "quillmere-tree.svg", downloads)
+    root = ElementTree.fromstring(saved_svg)
+    background = root.find("{http://www.w3.org/2000/svg}rect").get("fill")
+    check(background == "#ffffff" and "fill: #1d1d1f" in saved_svg.decode(),
+          f"in the dark scheme, Save picture still saves dark values on a white ground (ground {background})")
     outside = [url for url in requests_in(driver) if not url.startswith(("file:", "blob:"))]
     check(outside == [], f"the page from disk asks nothing from the network: {outside}")
 
@@ -594,11 +600,15 @@ def picture(driver, base, downloads):
             content = f.read()
         tree = ElementTree.fromstring(content)
         svg = "{http://www.w3.org/2000/svg}"
-        values = [t.text for t in tree.iter(svg + "text")]
+        values = [t.text for t in tree.iter(svg + "text") if t.get("class") != "caption"]
         marked = sorted(t.text for t in tree.iter(svg + "text") if t.get("class") == "path")
+        caption = " ".join(t.text for t in tree.iter(svg + "text") if t.get("class") == "caption")
         check(values == ["20", "30", "40", "50", "50", "60", "70", "80"] and marked == ["30", "40", "50"]
-              and tree.find(svg + "style") is not None and "href" not in content and "url(" not in content,
-              f"the saved picture is SVG with every value, the way marked, its styles inside: {values}, {marked}")
+              and tree.find(svg + "style") is not None and "href" not in content and "url(" not in content
+              and caption == page.js("return document.getElementById('picture-caption').textContent"),
+              f"the saved picture is SVG with every value, the way marked, the caption, its styles inside: "
+              f"{values}, {marked}, {caption[:40]!r}…")
+        rendered_inside(saved, ["20", "60", "70", "80"])
     seen = page.js(IN_FRAME)
     check(seen["count"] == 8 and seen["outside"] == 0 and seen["smallest"] >= 10,
           f"eight nodes are in view whole, at least 10 px tall, without a click: {seen}")
@@ -630,6 +640,20 @@ def picture(driver, base, downloads):
               f"and scales both ways alike ({across:.4f}, {down:.4f}), as large as the frame allows, each value "
               f"keeping its shape (width to height {before['value']:.2f} before, {after['value']:.2f} after)")
         page.shot("picture-fit-" + name.split()[0].replace(".", ""))
+        if name == "3,000 random values":
+            # Save picture saves the view as shown: the fitted tree, not its own size.
+            path = os.path.join(downloads, "quillmere-tree.svg")
+            os.remove(path)
+            page.click("save-picture")
+            wait_for(lambda: finished(downloads, "quillmere-tree.svg"))
+            root = ElementTree.parse(path).getroot()
+            inner = root.find("{http://www.w3.org/2000/svg}svg")
+            shown = [float(inner.get("width")), float(inner.get("height"))]
+            check(shown[0] <= after["frame"][0] + 1 and shown[1] <= after["frame"][1] + 1 and
+                  inner.get("viewBox").split()[2:] == [str(n) for n in page.js(
+                      "return [...document.getElementById('picture').getAttribute('viewBox').split(' ').slice(2)]")],
+                  f"Save picture after Fit saves the whole tree at the size shown, {shown}, "
+                  f"in a frame of {after['frame']}")
         page.click("actual-size")
         check(page.js(SHAPE)["scale"] == before["scale"],
               f"Actual size goes back to the first view's scale: {page.js(SHAPE)['scale']:.3f}, {before['scale']:.3f}")
@@ -648,6 +672,75 @@ return {values, frame: [frame.left, frame.top, frame.right, frame.bottom], windo
         newest: [newest.left, newest.top, newest.right, newest.bottom], newestSeen: svg.contains(hit),
         font: 13 * svg.width.baseVal.value / svg.viewBox.baseVal.width};
 """
+
+
+def png_pixels(data):
+    """An 8-bit RGB or RGBA PNG, as rsvg-convert writes it, as (width, height, rows of
+    RGBA bytes)."""
+    import struct
+    import zlib
+    width, height, depth, colour = struct.unpack(">IIBB", data[16:26])
+    assert depth == 8 and colour in (2, 6), (depth, colour)
+    channels = 4 if colour == 6 else 3
+    at, idat = 8, b""
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        if kind == b"IDAT":
+            idat += data[at + 8:at + 8 + length]
+        at += 12 + length
+    raw, stride, rows, previous = zlib.decompress(idat), width * channels, [], bytearray(width * channels)
+    for r in range(height):
+        kind, row = raw[r * (stride + 1)], bytearray(raw[r * (stride + 1) + 1:(r + 1) * (stride + 1)])
+        for i in range(stride):
+            a = row[i - channels] if i >= channels else 0
+            b, c = previous[i], previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                row[i] = (row[i] + a) & 255
+            elif kind == 2:
+                row[i] = (row[i] + b) & 255
+            elif kind == 3:
+                row[i] = (row[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        previous = row
+        if channels == 3:
+            row = bytearray(b for i in range(width) for b in (*row[3 * i:3 * i + 3], 255))
+        rows.append(row)
+    return width, height, rows
+
+
+def rendered_inside(path, values):
+    """Renders the saved picture with rsvg-convert, another renderer than the browser's, and
+    checks that each of these values (drawn in the text colour) sits inside its box, centred."""
+    if not check(shutil.which("rsvg-convert"), "rsvg-convert is here (apt-get install librsvg2-bin)"):
+        return
+    png = subprocess.run(["rsvg-convert", path], capture_output=True, check=True, timeout=60).stdout
+    width, height, rows = png_pixels(png)
+    tree = ElementTree.parse(path).getroot()
+    svg = "{http://www.w3.org/2000/svg}"
+    inner = tree.find(svg + "svg")
+    left, top, units, _ = map(float, inner.get("viewBox").split())
+    scale = float(inner.get("width")) / units
+    # Each box of two digits is 28 by 24 units, its path starting 12 units right of its
+    # left edge, at its top.
+    boxes = [(float(x) + 2, float(y) + 12) for x, y in re.findall(
+        r"M([\d.]+) ([\d.]+)h", next(p for p in tree.iter(svg + "path") if p.get("class") == "boxes").get("d"))]
+    for t in tree.iter(svg + "text"):
+        if t.text not in values:
+            continue
+        bx, by = next(box for box in boxes if abs(box[0] - float(t.get("x"))) < 0.01)
+        cx, cy = (bx - left) * scale, (by - top) * scale
+        half_width, half_height = 14 * scale, 12 * scale
+        ink = [(x, y) for y in range(max(0, int(cy - 2 * half_height)), min(height, int(cy + 2 * half_height)))
+               for x in range(max(0, int(cx - 2 * half_width)), min(width, int(cx + 2 * half_width)))
+               if max(rows[y][4 * x:4 * x + 3]) < 90 and rows[y][4 * x + 3] > 128]
+        xs, ys = [x for x, _ in ink], [y for _, y in ink]
+        ok = ink and (min(xs) > cx - half_width and max(xs) < cx + half_width and min(ys) > cy - half_height
+                      and max(ys) < cy + half_height and abs((min(ys) + max(ys) + 1) / 2 - cy) < 2.5)
+        check(ok, f"under rsvg-convert, {t.text} is inside its box and centred: its ink "
+                  f"{(min(xs), min(ys), max(xs), max(ys)) if ink else None}, the box's middle ({cx:.1f}, {cy:.1f})")
 
 
 def classroom(driver, base, downloads):
@@ -773,10 +866,32 @@ def travel(driver, base, downloads):
     page.keys("12\n")
     before = wait_for(lambda: page.state() == "waiting" and page.transcript() == typed_transcript(lines + ["12\n"])
                       and page.transcript())
+    driver.execute_cdp_cmd("Browser.grantPermissions", {
+        "origin": base.rstrip("/"), "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
     page.click("share")
     shared = wait_for(lambda: page.js("return document.getElementById('share-link').value"))
+    said = wait_for(lambda: page.js("return document.getElementById('share-said').textContent"))
+    copied = page.js("return navigator.clipboard.readText()")
     check(shared and shared.startswith(base + "index.html#input=") and page.js(
-          "return !document.getElementById('share-box').hidden"), f"Share shows the link: {shared[:60]}…")
+          "return !document.getElementById('share-box').hidden") and copied == shared and "copied" in said
+          and page.driver.find_element(By.ID, "status").text == said,
+          f"Share shows the link and copies it, saying so on the page and to a screen reader: {shared[:60]}…, {said!r}")
+    # The keyboard stays with the session: what is typed next is the program's.
+    page.keys("7\n")
+    check(wait_for(lambda: page.transcript() == typed_transcript(lines + ["12\n", "7\n"])),
+          "after Share, 7 typed goes into the field and is inserted")
+    page.keys(Keys.ESCAPE)
+    check(page.js("return document.getElementById('share-box').hidden && document.activeElement.id === 'line'"),
+          "Escape closes the Share panel and leaves the keyboard in the field")
+    page.click("share")
+    wait_for(lambda: page.js("return !document.getElementById('share-box').hidden"))
+    page.click("share-close")
+    check(page.js("return document.getElementById('share-box').hidden && document.activeElement.id === 'line'"),
+          "its Close button closes it too, the keyboard back in the field")
+    page.click("share")
+    wait_for(lambda: page.js("return !document.getElementById('share-box').hidden"))
+    restart(page)
+    check(page.js("return document.getElementById('share-box').hidden"), "Start again takes the Share panel away")
     driver.get("about:blank")  # a fresh page, not a jump within this one
     driver.get(shared)
     check(wait_for(lambda: page_transcript(driver) == before), "Share's link, opened afresh, gives the same session")

@@ -15,7 +15,7 @@ web=("${run[@]}" clang lld wasi-libc libc++-dev-wasm32 libclang-rt-dev-wasm32 bi
 # GoogleTest and Benchmark; Python for the terminal test; groff for the manual page; dpkg-dev,
 # file and lintian for the package; git and certificates for the release folder and npm.
 test=("${web[@]}" libgtest-dev libbenchmark-dev python3 groff-base dpkg-dev file lintian git ca-certificates npm
-  chromium chromium-driver python3-selenium firefox-esr python3-websocket webkit2gtk-driver xvfb)
+  chromium chromium-driver python3-selenium firefox-esr python3-websocket webkit2gtk-driver xvfb librsvg2-bin)
 ci=("${test[@]}" clang-format clang-tidy afl++ debootstrap libc++-dev libc++abi-dev)
 
 case ${1:-} in

@@ -174,6 +174,7 @@ async function start() {
   show([], -1, 0);
   document.body.dataset.state = "running";
   showEnded(null);
+  $("share-box").hidden = true;
   line.value = "";
   line.focus();
   // The program exists from the first key: what is typed while its module still comes is
@@ -445,10 +446,32 @@ $("share").addEventListener("click", async () => {
     $("save-input").focus();
     return;
   }
+  // The panel shows the link and says whether it was copied; the keyboard stays in the
+  // field, so that what is typed next goes on with the session.
   $("share-link").value = link;
   $("share-box").hidden = false;
-  $("share-link").select();
-  navigator.clipboard?.writeText(link).catch(() => {}); // where the browser allows
+  line.focus();
+  const said = (words) => {
+    $("share-said").textContent = words;
+    $("status").textContent = words;
+  };
+  try {
+    await navigator.clipboard.writeText(link);
+    said("The link is copied: paste it where it should go.");
+  } catch {
+    said("The link is in the box: select it and copy it (Ctrl+C).");
+  }
+});
+function closeShare() {
+  if ($("share-box").hidden) return;
+  $("share-box").hidden = true;
+  $("status").textContent = "";
+  if (!line.disabled) line.focus();
+}
+$("share-close").addEventListener("click", closeShare);
+$("share-link").addEventListener("focus", () => $("share-link").select());
+document.addEventListener("keydown", (event) => {
+  if (event.key === "Escape") closeShare();
 });
 
 // A text file chosen or dropped on the transcript is input as `quillmere < file` reads it:

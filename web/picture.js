@@ -11,6 +11,30 @@ export const emptyCaption = "The tree is empty.";
 const readable = 12 / 13; // the least scale at which a value, 13 px in the picture's own units, is 12 px tall
 const hidden = 6 / 13; // below this scale the values are too small to read, and left out
 
+// The light scheme's colours, as quillmere.css has them: a saved picture goes on paper and
+// slides, whatever the scheme of the page it came from.
+const paper = {
+  text: "#1d1d1f",
+  panel: "#ffffff",
+  edge: "#7a7a74",
+  accent: "#0b5cad",
+  node: "#eef3fa",
+  newest: "#ffd866",
+};
+// How far below its middle a value's baseline goes: digits are about 0.7 em tall.
+const valueDrop = 13 * 0.35;
+
+// The caption's words in lines of at most `width` characters.
+function wrap(words, width) {
+  const lines = [];
+  for (const word of words.split(" ")) {
+    if (lines.length > 0 && lines.at(-1).length + 1 + word.length <= width)
+      lines[lines.length - 1] += ` ${word}`;
+    else lines.push(word);
+  }
+  return lines;
+}
+
 // Calls back once the browser has drawn the next frame: what a change to the picture costs
 // is mostly the browser's own work on it, after the script has run.
 const painted = new MessageChannel();
@@ -182,36 +206,58 @@ export class Picture {
     });
   }
 
-  // The picture as shown, at its own size, as a file of its own: every value, its colours
-  // as the page has them now, nothing it refers to outside itself.
+  // The picture as it is shown, as a file of its own: the part of it in the frame at the
+  // scale on screen, and the caption under it, in the light scheme's colours whatever the
+  // page's, its lines as wide as on screen, with nothing it refers to outside itself. Each value is centred by moving its
+  // baseline, which every SVG renderer honours (not all take dominant-baseline).
   file() {
     const { nodes = [], x, y, way } = this.work ?? {},
-      { width, height } = this.shape;
-    const page = getComputedStyle(this.svg),
-      colour = (name) => page.getPropertyValue(name).trim();
+      { width, height } = this.shape,
+      scale = this.current,
+      frame = this.frame;
+    const left = frame.scrollLeft / scale,
+      top = frame.scrollTop / scale,
+      shownWidth = Math.min(width - left, frame.clientWidth / scale),
+      shownHeight = Math.min(height - top, frame.clientHeight / scale);
+    const pixels = (units) => Math.round(units * scale);
     const text = (value) => value.replace(/[<&>]/g, (c) => `&#${c.charCodeAt(0)};`);
     const paths = [...this.svg.querySelectorAll("path")].map(
       (path) => `<path class="${path.getAttribute("class")}" d="${path.getAttribute("d")}"/>`,
     );
     const values = nodes.map(
       (node, i) =>
-        `<text x="${x(i)}" y="${y(node.depth)}"${way.has(i) ? ' class="path"' : ""}>${text(node.value)}</text>`,
+        `<text x="${x(i)}" y="${y(node.depth) + valueDrop}"${way.has(i) ? ' class="path"' : ""}>${text(node.value)}</text>`,
+    );
+    const lines = wrap(
+      this.caption.textContent,
+      Math.max(20, Math.floor(pixels(shownWidth) / 7.5)),
+    );
+    const pictureHeight = pixels(shownHeight),
+      fileWidth = Math.max(pixels(shownWidth), 160),
+      fileHeight = pictureHeight + 8 + lines.length * 18;
+    const caption = lines.map(
+      (words, i) =>
+        `<text class="caption" x="0" y="${pictureHeight + 20 + i * 18}">${text(words)}</text>`,
     );
     return `<?xml version="1.0" encoding="UTF-8"?>
-<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${height}" viewBox="0 0 ${width} ${height}">
+<svg xmlns="http://www.w3.org/2000/svg" width="${fileWidth}" height="${fileHeight}" viewBox="0 0 ${fileWidth} ${fileHeight}">
 <style>
-.edges { fill: none; stroke: ${colour("--edge")}; stroke-width: 2; }
-.way { fill: none; stroke: ${colour("--accent")}; stroke-width: 4; }
-.boxes { fill: ${colour("--node")}; stroke: ${colour("--accent")}; stroke-width: 1.5; }
-.newest { fill: ${colour("--newest")}; stroke: ${colour("--text")}; stroke-width: 3; }
-text { fill: ${colour("--text")}; font: 13px "DejaVu Sans Mono", monospace; text-anchor: middle; dominant-baseline: central; }
-text.path { fill: ${colour("--accent")}; font-weight: 700; }
+.edges { fill: none; stroke: ${paper.edge}; stroke-width: ${2 / scale}; }
+.way { fill: none; stroke: ${paper.accent}; stroke-width: ${4 / scale}; }
+.boxes { fill: ${paper.node}; stroke: ${paper.accent}; stroke-width: ${1.5 / scale}; }
+.newest { fill: ${paper.newest}; stroke: ${paper.text}; stroke-width: ${3 / scale}; }
+text { fill: ${paper.text}; font: 13px "DejaVu Sans Mono", monospace; text-anchor: middle; }
+text.path { fill: ${paper.accent}; font-weight: 700; }
+text.caption { font: 13px "DejaVu Sans", sans-serif; text-anchor: start; }
 </style>
-<rect width="100%" height="100%" fill="${colour("--panel")}"/>
+<rect width="100%" height="100%" fill="${paper.panel}"/>
+<svg width="${pixels(shownWidth)}" height="${pictureHeight}" viewBox="${left} ${top} ${shownWidth} ${shownHeight}">
 ${paths.join("\n")}
 <g class="nodes">
 ${values.join("\n")}
 </g>
+</svg>
+${caption.join("\n")}
 </svg>
 `;
   }
