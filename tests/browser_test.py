@@ -593,6 +593,19 @@ def picture(driver, base, downloads):
             check(page.nodes()["newest"] == ["70"] and "70 > 50: right" in caption(),
                   f"at step 3 the newest is 70, its way down said: {page.nodes()['newest']}")
     check(accessible_name(driver, "#step") == "Step", f"the slider is named Step: {accessible_name(driver, '#step')!r}")
+    # A step typed in the number beside it.
+    number = driver.find_element(By.ID, "step-number")
+    number.click()
+    page.js("document.getElementById('step-number').select()")
+    number.send_keys("3", Keys.ENTER)
+    check(wait_for(lambda: caption().startswith("After insertion 3 of 8:")) and page.nodes()["newest"] == ["70"]
+          and page.js("return document.getElementById('step').value") == "3",
+          f"3 typed beside the slider shows step 3, the slider with it: {caption()[:40]!r}")
+    number.send_keys(Keys.BACKSPACE, "8", Keys.ENTER)
+    steps_of_many_equal(page)
+    restart(page)
+    page.keys("50\n30\n70\n20\n40\n60\n80\n50\n")
+    page.wait_picture(8)
     page.click("save-picture")
     saved = os.path.join(downloads, "quillmere-tree.svg")
     if check(wait_for(lambda: os.path.exists(saved)), "Save picture downloads quillmere-tree.svg"):
@@ -741,6 +754,60 @@ def rendered_inside(path, values):
                       and max(ys) < cy + half_height and abs((min(ys) + max(ys) + 1) / 2 - cy) < 2.5)
         check(ok, f"under rsvg-convert, {t.text} is inside its box and centred: its ink "
                   f"{(min(xs), min(ys), max(xs), max(ys)) if ink else None}, the box's middle ({cx:.1f}, {cy:.1f})")
+
+
+def drawn_shape(page):
+    """The picture as (value, level) of each node and ((value, level), (value, level)) of each
+    edge, read from where they are drawn, and the newest node's value."""
+    picture = page.nodes()
+    levels = sorted({y for _, _, y in picture["nodes"]})
+    at = {(x, y): (value, levels.index(y)) for value, x, y in picture["nodes"]}
+    return (sorted(at.values()), sorted((at[tuple(p)], at[tuple(c)]) for p, c in picture["edges"]),
+            picture["newest"])
+
+
+def program_shape(output, k):
+    """The same of the program's own drawing after insertion k, and the value it inserted."""
+    drawing = output.decode().split("Printing Tree (Vedaz) ****************\n")[k]
+    nodes = []
+    for line in drawing.split("\n"):
+        match = re.fullmatch(r"( *)([</\\])(-?\d+)[<`.:]", line)
+        if match:
+            nodes.append((match[3], 0 if match[2] == "<" else (len(match[1]) + 1) // 10, match[2]))
+        elif line:
+            break
+    nodes.reverse()  # ascending
+    edges = []
+    for i, (value, level, side) in enumerate(nodes):
+        if side == "/":  # a right child: its parent is the nearest before it one level up
+            parent = next(n for n in reversed(nodes[:i]) if n[1] == level - 1)
+        elif side == "\\":
+            parent = next(n for n in nodes[i + 1:] if n[1] == level - 1)
+        else:
+            continue
+        edges.append(((parent[0], parent[1]), (value, level)))
+    return sorted((v, l) for v, l, _ in nodes), sorted(edges)
+
+
+def steps_of_many_equal(page):
+    """Steps of a session of 300 values with many equal: each as the program drew it then,
+    its newest the value inserted at that step, shown at once however far back."""
+    restart(page)
+    values = [v % 40 for v in lcg(300)]
+    text = "".join(f"{v}\n" for v in values)
+    page.paste(text)
+    page.wait_picture(300, 60)
+    output = native_output(text.encode())
+    for k in (1, 2, 57, 150, 299, 300):
+        page.js("const n = document.getElementById('step-number'); n.value = arguments[0];"
+                "n.dispatchEvent(new Event('change'))", str(k))
+        shown = wait_for(lambda: page.js("return document.getElementById('picture-caption').textContent")
+                         .startswith(f"After insertion {k} of 300:") and drawn_shape(page), 5)
+        nodes, edges = program_shape(output, k)
+        check(shown and shown[0] == [(str(v), l) for v, l in nodes] and shown[1] == [
+              ((str(a), b), (str(c), d)) for (a, b), (c, d) in edges] and shown[2] == [str(values[k - 1])],
+              f"of 300 values in 0..39, step {k} is the program's drawing then, {values[k - 1]} newest "
+              f"({len(shown[0]) if shown else 0} nodes, newest {shown[2] if shown else None})")
 
 
 def classroom(driver, base, downloads):

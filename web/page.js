@@ -3,6 +3,7 @@
 // program's drawings by drawing.js, zoomed by hand by gestures.js) and the same tree as a
 // table (treetable.js), and its answers spoken (answers.js). Calls go one way: from here down.
 import { answer } from "./answers.js";
+import { Births, treeAtStep } from "./births.js";
 import { Drawings, parseDrawing, newestNode } from "./drawing.js";
 import { handGestures } from "./gestures.js";
 import { Picture, emptyCaption } from "./picture.js";
@@ -30,7 +31,9 @@ const screen = new Screen({
 });
 const picture = new Picture($("picture"), $("picture-frame"), $("picture-caption"));
 const table = new TreeTable($("tree-details"), $("tree-table").tBodies[0]);
-const slider = $("step");
+const slider = $("step"),
+  stepNumber = $("step-number"),
+  stepCount = $("step-count");
 handGestures($("picture-frame"), picture);
 
 let modulePromise = null;
@@ -54,6 +57,8 @@ function loadModule() {
 const session = {
   program: null,
   drawings: new Drawings(),
+  births: new Births(), // where each node was born, for the Step slider
+  born: { steps: 0, born: null }, // the latest tree's births, once asked for
   frameAsked: false,
   pictureAsked: false,
   lastPicture: 0,
@@ -131,9 +136,10 @@ pictureChannel.port1.onmessage = () => {
       // new output brings the picture back to the latest step
       show(tree, session.drawn.newest, performance.now() - started, [newest, newest]);
     }
-    slider.disabled = false;
-    slider.max = newest;
-    if (!slider.held) slider.value = newest;
+    slider.disabled = stepNumber.disabled = false;
+    slider.max = stepNumber.max = newest;
+    stepCount.textContent = `of ${newest.toLocaleString("en")}`;
+    if (!slider.held) slider.value = stepNumber.value = newest;
   }
   session.lastPicture = performance.now();
   if (quiet()) {
@@ -166,11 +172,14 @@ async function start() {
   session.program?.stop();
   screen.clear();
   session.drawings.clear();
+  session.births.clear();
+  session.born = { steps: 0, born: null };
   session.drawn = { number: 0, tree: [], newest: -1 };
   session.spoken = 0;
   progress.from = 0;
-  slider.disabled = true;
-  slider.max = slider.value = 1;
+  slider.disabled = stepNumber.disabled = true;
+  slider.max = slider.value = stepNumber.value = stepNumber.max = 1;
+  stepCount.textContent = "";
   show([], -1, 0);
   document.body.dataset.state = "running";
   showEnded(null);
@@ -183,6 +192,7 @@ async function start() {
     output(bytes, offset, length, ends) {
       screen.write(bytes, offset, length);
       session.drawings.add(bytes, offset, length, ends);
+      session.births.add(bytes, offset, length, ends);
       schedule();
     },
     error(bytes, offset, length) {
@@ -378,33 +388,29 @@ $("save-picture").addEventListener("click", () =>
   download("quillmere-tree.svg", new Blob([picture.file()], { type: "image/svg+xml" })),
 );
 
-// The Step slider: the tree after any earlier insertion, read back from the program's own
-// output. Where each drawing starts was noted as it went by; the bytes of the one asked
-// for and the one before it (to see which node it added) come from running the module
-// again up to there, as Save output does, so that nothing is kept of old drawings.
+// The Step slider, and the number beside it: the tree after any earlier insertion, made at
+// once from the latest tree, which the program drew, and where each of its nodes was born,
+// which its listings said (births.js). Nothing is run again, so a held key or a drag shows
+// every step it passes.
 slider.held = false; // while a pointer holds it, new output leaves it where it is
 slider.addEventListener("pointerdown", () => (slider.held = true));
 slider.addEventListener("pointerup", () => (slider.held = false));
-let stepAsked = 0;
-slider.addEventListener("input", async () => {
-  const k = Number(slider.value),
-    n = Number(slider.max),
-    asked = ++stepAsked;
-  const program = session.program,
-    drawings = session.drawings;
-  if (k === session.drawn.number) {
-    show(session.drawn.tree, session.drawn.newest, 0, [k, n]);
+function showStep(k) {
+  const { number: steps, tree, newest } = session.drawn;
+  k = Math.min(Math.max(1, Math.round(k) || steps), steps);
+  slider.value = stepNumber.value = k;
+  if (k === steps || tree.length !== steps) {
+    show(tree, newest, 0, [steps, steps]);
     return;
   }
-  const from = drawings.start(Math.max(1, k - 1)),
-    to = k < drawings.count ? drawings.start(k + 1) : program.written;
-  const bytes = new Uint8Array(await (await program.outputBetween(from, to)).arrayBuffer());
-  if (asked !== stepAsked || program !== session.program) return; // asked again since
-  const decoder = new TextDecoder(),
-    middle = drawings.start(k) - from;
-  const tree = parseDrawing(decoder.decode(bytes.subarray(k > 1 ? middle : 0)));
-  const before = k > 1 ? parseDrawing(decoder.decode(bytes.subarray(0, middle))) : [];
-  show(tree, newestNode(before, tree), 0, [k, n]);
+  if (session.born.steps !== steps) session.born = { steps, born: session.births.born(steps) };
+  const step = treeAtStep(tree, session.born.born, k);
+  show(step.nodes, step.newest, 0, [k, steps]);
+}
+slider.addEventListener("input", () => showStep(Number(slider.value)));
+stepNumber.addEventListener("change", () => showStep(Number(stepNumber.value)));
+stepNumber.addEventListener("keydown", (event) => {
+  if (event.key === "Enter") showStep(Number(stepNumber.value));
 });
 
 // A link's #input= is typed in a line at each prompt, as it was typed in the session that

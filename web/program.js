@@ -220,28 +220,16 @@ export class Program {
   async savedOutput() {
     return replay(await this.module, this.input.read(), this.ended, this.written);
   }
-
-  // The bytes [from, to) of what the program has written, as a Blob, the same way.
-  async outputBetween(from, to) {
-    return replay(
-      await this.module,
-      this.input.read(),
-      this.ended,
-      Math.min(to, this.written),
-      from,
-    );
-  }
 }
 
 // Runs module on this text, a line a read, then the end of input if ended, and keeps what
-// it writes to standard output from byte `from` up to byte `total`.
-export function replay(module, text, ended, total, from = 0) {
+// it writes to standard output up to byte `total`.
+export function replay(module, text, ended, total) {
   return new Promise((resolve, reject) => {
     const parts = [],
       chunk = new Uint8Array(savedChunkBytes);
     let filled = 0,
       kept = 0,
-      written = 0,
       done = false;
     const lines = new Lines(ended ? [...text, null] : text);
     let sliceStart = performance.now();
@@ -270,12 +258,7 @@ export function replay(module, text, ended, total, from = 0) {
       },
       write(fd, bytes, offset, length) {
         if (fd !== 1 || done) return length;
-        const before = Math.min(length, Math.max(0, from - written)); // bytes ahead of `from`
-        written += length;
-        for (
-          let at = offset + before, left = Math.min(length - before, total - from - kept);
-          left > 0;
-        ) {
+        for (let at = offset, left = Math.min(length, total - kept); left > 0;) {
           if (filled === chunk.length) {
             parts.push(new Blob([chunk])); // a copy: the chunk is filled again
             filled = 0;
@@ -287,7 +270,7 @@ export function replay(module, text, ended, total, from = 0) {
           at += part;
           left -= part;
         }
-        if (kept === total - from) finish();
+        if (kept === total) finish();
         return length;
       },
     };

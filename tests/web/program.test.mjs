@@ -79,17 +79,6 @@ test("Save output past 16 MiB: every byte, across its parts", async () => {
   await run.idle();
   assert.deepEqual(run.output(), expected);
   assert.deepEqual(await saved(run.program), expected);
-  // Any stretch of it, the same way, across the parts' edges too.
-  for (const [from, to] of [
-    [0, 10],
-    [(8 << 20) - 5, (8 << 20) + 5],
-    [expected.length - 100, expected.length],
-  ])
-    assert.deepEqual(
-      Buffer.from(await (await run.program.outputBetween(from, to)).arrayBuffer()),
-      expected.subarray(from, to),
-      `bytes ${from} to ${to}`,
-    );
   run.program.stop();
 });
 
