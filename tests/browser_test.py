@@ -867,6 +867,40 @@ return [...document.querySelectorAll('button')].filter((b) => b.offsetParent !==
 """
 
 
+# The session's controls and its screen wholly in the window, and the screen's last row
+# drawn (the latest line) inside it.
+SESSION_BOXES = """
+const box = (e) => { const r = e.getBoundingClientRect(); return [Math.round(r.top), Math.round(r.bottom)]; };
+const rows = [...document.getElementById('transcript').children];
+return {controls: box(document.querySelector('.session .controls')), screen: box(document.getElementById('screen')),
+        last: rows.length ? box(rows.reduce((a, b) => (a.offsetTop > b.offsetTop ? a : b))) : null, window: innerHeight};
+"""
+SESSION_SEEN = """
+const seen = (function () { %s })();
+const inside = ([top, bottom], [from, to]) => top >= from - 1 && bottom <= to + 1;
+return inside(seen.controls, [0, seen.window]) && inside(seen.screen, [0, seen.window]) &&
+       seen.last !== null && inside(seen.last, seen.screen);
+""" % SESSION_BOXES
+
+
+def zoomed(driver, base, downloads):
+    """At 200% browser zoom (the page's size in CSS pixels halved) on a 1920 x 1080 projector
+    and on a 1280 x 800 laptop: the transcript, the field and the picture, or the button
+    to it, in view, and nothing sideways."""
+    for size in [(960, 540), (640, 400)]:
+        browser.resize(driver, size)
+        page = Page(driver, base + "index.html")
+        page.paste("".join(f"{v % 1000}\n" for v in lcg(30)))
+        page.wait_picture(30, 60)
+        wait_for(lambda: page.state() == "waiting")
+        where = f"at 200% of {size[0] * 2} x {size[1] * 2}"
+        picture = page.js(IN_VIEW, "picture-frame") or page.js(IN_VIEW, "show-picture")
+        check(page.js(IN_VIEW, "line") and page.js(IN_VIEW, "screen") and picture and page.js(SIDEWAYS) <= 0,
+              f"{where}: the field, the transcript and the picture or its button are in view, "
+              f"nothing sideways ({page.js(SIDEWAYS)} px)")
+        page.shot(f"zoomed-{size[0] * 2}")
+
+
 def layout_phone(driver, base, downloads):
     """A phone, 390 x 844 with touch: the field in view, nothing sideways, controls for a
     thumb, the picture one button away and the text one button back; and 320 px wide."""
@@ -899,6 +933,7 @@ def layout_phone(driver, base, downloads):
     check(wait_for(lambda: page.js(IN_VIEW, "line")) and
           page.driver.switch_to.active_element.get_attribute("id") == "line",
           "Back to the text brings the field into view, ready for typing")
+    check(page.js(SESSION_SEEN), f"and the whole session with it, its controls and its latest lines: {page.js(SESSION_BOXES)}")
     for scheme in ("dark",):
         driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
         page.shot(f"phone-session-{scheme}")
@@ -1269,7 +1304,7 @@ def lighthouse(driver, base, downloads):
 GROUPS = {"loading": loading, "typing": typing, "pasting": pasting, "one_file": one_file, "screen": screen,
           "screen_phone": screen_phone, "reader": reader, "picture": picture, "axe": axe,
           "axe_phone": axe_phone, "lighthouse": lighthouse, "layout_phone": layout_phone, "travel": travel, "dist": dist,
-          "saving": saving, "classroom": classroom}
+          "saving": saving, "classroom": classroom, "zoomed": zoomed}
 
 
 def main():

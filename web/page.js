@@ -77,6 +77,7 @@ function paint() {
   session.frameAsked = false;
   if (quiet() || performance.now() - session.lastScreen >= screenMilliseconds) {
     screen.render();
+    keepFieldInWindow();
     showProgress();
     session.lastScreen = performance.now();
   } else {
@@ -91,6 +92,17 @@ function paint() {
   } else {
     schedule(); // the picture is due later
   }
+}
+
+// In a short window (a zoomed page, a small laptop) the screen's foot can be below the
+// window: while the user types, the screen's foot, with the field, is brought up into it
+// as output moves the field down.
+function keepFieldInWindow() {
+  if (document.activeElement !== line) return;
+  const field = line.getBoundingClientRect(),
+    foot = $("screen").getBoundingClientRect().bottom;
+  if (field.bottom <= window.innerHeight) return;
+  window.scrollBy(0, Math.min(foot, field.top + window.innerHeight / 2) - window.innerHeight);
 }
 
 // While the program works through more than a line of input at once, how far it is; until
@@ -319,7 +331,12 @@ $("stop").addEventListener("click", stop);
 $("show-picture").addEventListener("click", () =>
   $("picture-frame").scrollIntoView({ block: "end" }),
 );
-$("show-text").addEventListener("click", () => (line.disabled ? $("screen") : line).focus());
+// Back to the whole session: its controls at the top of the window, the latest lines and
+// the field at the foot; focusing the field alone would scroll only until it showed.
+$("show-text").addEventListener("click", () => {
+  document.querySelector(".session").scrollIntoView({ block: "start" });
+  (line.disabled ? $("screen") : line).focus({ preventScroll: true });
+});
 // On a phone the on-screen keyboard covers the bottom of the page: the session gives it that
 // room, and once laid out the screen's foot, where the field is, goes just above the keys.
 window.visualViewport?.addEventListener("resize", () => {
