@@ -3,12 +3,16 @@
 // program's drawings by drawing.js, zoomed by hand by gestures.js) and the same tree as a
 // table (treetable.js), and its answers spoken (answers.js). Calls go one way: from here down.
 import { answer } from "./answers.js";
-import { Births, treeAtStep } from "./births.js";
+import { Births } from "./births.js";
 import { Drawings, parseDrawing, newestNode } from "./drawing.js";
+import { openFiles } from "./files.js";
 import { handGestures } from "./gestures.js";
 import { Picture, emptyCaption } from "./picture.js";
 import { Program } from "./program.js";
+import { saving } from "./saving.js";
 import { Screen } from "./screen.js";
+import { LinkInput, Share } from "./share.js";
+import { Steps } from "./steps.js";
 import { TreeTable } from "./treetable.js";
 
 // While the program runs, the picture is redrawn at most this often, and a big one takes at
@@ -31,9 +35,23 @@ const screen = new Screen({
 });
 const picture = new Picture($("picture"), $("picture-frame"), $("picture-caption"));
 const table = new TreeTable($("tree-details"), $("tree-table").tBodies[0]);
-const slider = $("step"),
-  stepNumber = $("step-number"),
-  stepCount = $("step-count");
+const steps = new Steps($("step"), $("step-number"), $("step-count"), (tree, newest, step) =>
+  show(tree, newest, 0, step),
+);
+const share = new Share(
+  {
+    button: $("share"),
+    box: $("share-box"),
+    link: $("share-link"),
+    close: $("share-close"),
+    said: $("share-said"),
+  },
+  $("status"),
+  line,
+  $("save-input"),
+  () => session.program.typed(),
+);
+const linkInput = new LinkInput(location.hash, $("status"));
 handGestures($("picture-frame"), picture);
 
 let modulePromise = null;
@@ -58,7 +76,6 @@ const session = {
   program: null,
   drawings: new Drawings(),
   births: new Births(), // where each node was born, for the Step slider
-  born: { steps: 0, born: null }, // the latest tree's births, once asked for
   frameAsked: false,
   pictureAsked: false,
   lastPicture: 0,
@@ -144,14 +161,10 @@ pictureChannel.port1.onmessage = () => {
         ? session.drawn.tree
         : parseDrawing(drawings.text(newest - 1) ?? "");
     session.drawn = { number: newest, tree, newest: newestNode(before, tree) };
-    if (!slider.held) {
-      // new output brings the picture back to the latest step
+    // New output brings the picture back to the latest step.
+    if (!steps.held)
       show(tree, session.drawn.newest, performance.now() - started, [newest, newest]);
-    }
-    slider.disabled = stepNumber.disabled = false;
-    slider.max = stepNumber.max = newest;
-    stepCount.textContent = `of ${newest.toLocaleString("en")}`;
-    if (!slider.held) slider.value = stepNumber.value = newest;
+    steps.latest(session.drawn, session.births);
   }
   session.lastPicture = performance.now();
   if (quiet()) {
@@ -185,17 +198,14 @@ async function start() {
   screen.clear();
   session.drawings.clear();
   session.births.clear();
-  session.born = { steps: 0, born: null };
   session.drawn = { number: 0, tree: [], newest: -1 };
   session.spoken = 0;
   progress.from = 0;
-  slider.disabled = stepNumber.disabled = true;
-  slider.max = slider.value = stepNumber.value = stepNumber.max = 1;
-  stepCount.textContent = "";
+  steps.reset();
   show([], -1, 0);
   document.body.dataset.state = "running";
   showEnded(null);
-  $("share-box").hidden = true;
+  share.hide();
   line.value = "";
   line.focus();
   // The program exists from the first key: what is typed while its module still comes is
@@ -213,7 +223,7 @@ async function start() {
       schedule();
     },
     waiting() {
-      if (linkInput !== "") nextLinkLine.port2.postMessage(null);
+      if (linkInput.pending) nextLinkLine.port2.postMessage(null);
       schedule();
     },
     running() {
@@ -356,184 +366,29 @@ $("zoom-out").addEventListener("click", () => picture.zoom(0.8));
 $("actual-size").addEventListener("click", () => picture.actualSize());
 $("start-again").addEventListener("click", () => start());
 
-// Each file's address lives until the next download of that name: a big file may take the
-// browser longer than any timer to copy out.
-const downloaded = new Map();
-function download(name, blob) {
-  const link = document.createElement("a");
-  link.href = URL.createObjectURL(blob);
-  link.download = name;
-  link.click();
-  if (downloaded.has(name)) URL.revokeObjectURL(downloaded.get(name));
-  downloaded.set(name, link.href);
-}
-
-// Save output runs the program again into parts that the browser keeps, up to a size every
-// browser can be counted on to hold as one file; past it, or if the browser fails, the page
-// says so at once, with the command that writes the same bytes.
-const largestOutput = 1 << 30;
-const command = "quillmere < quillmere-input.txt > quillmere-output.txt";
-$("save-output").addEventListener("click", async () => {
-  const program = session.program,
-    size = program.written,
-    status = $("status"),
-    button = $("save-output");
-  const instead = (why) => {
-    status.textContent = `${why} Save input keeps what was typed, and “${command}” writes the same output.`;
-    $("save-input").focus();
-  };
-  if (size > largestOutput)
-    return instead(
-      `The output is ${size.toLocaleString("en")} bytes, more than this page saves (1 GiB).`,
-    );
-  button.disabled = true;
-  if (size > 16 << 20)
-    status.textContent = `Saving the output: ${Math.round(size / 2 ** 20).toLocaleString("en")} MiB…`;
-  try {
-    download("quillmere-output.txt", await program.savedOutput());
-    if (status.textContent.startsWith("Saving the output")) status.textContent = "";
-  } catch (error) {
-    instead(`The browser could not save the output (${error.message}).`);
-  } finally {
-    button.disabled = false;
-  }
-});
-$("save-input").addEventListener("click", () =>
-  download("quillmere-input.txt", session.program.typed()),
+saving(
+  {
+    output: $("save-output"),
+    input: $("save-input"),
+    picture: $("save-picture"),
+    status: $("status"),
+  },
+  () => session.program,
+  picture,
 );
-$("save-picture").addEventListener("click", () =>
-  download("quillmere-tree.svg", new Blob([picture.file()], { type: "image/svg+xml" })),
+openFiles(
+  { button: $("open-input"), chooser: $("open-file"), dropZone: $("screen") },
+  line,
+  $("status"),
+  type,
 );
 
-// The Step slider, and the number beside it: the tree after any earlier insertion, made at
-// once from the latest tree, which the program drew, and where each of its nodes was born,
-// which its listings said (births.js). Nothing is run again, so a held key or a drag shows
-// every step it passes.
-slider.held = false; // while a pointer holds it, new output leaves it where it is
-slider.addEventListener("pointerdown", () => (slider.held = true));
-slider.addEventListener("pointerup", () => (slider.held = false));
-function showStep(k) {
-  const { number: steps, tree, newest } = session.drawn;
-  k = Math.min(Math.max(1, Math.round(k) || steps), steps);
-  slider.value = stepNumber.value = k;
-  if (k === steps || tree.length !== steps) {
-    show(tree, newest, 0, [steps, steps]);
-    return;
-  }
-  if (session.born.steps !== steps) session.born = { steps, born: session.births.born(steps) };
-  const step = treeAtStep(tree, session.born.born, k);
-  show(step.nodes, step.newest, 0, [k, steps]);
-}
-slider.addEventListener("input", () => showStep(Number(slider.value)));
-stepNumber.addEventListener("change", () => showStep(Number(stepNumber.value)));
-stepNumber.addEventListener("keydown", (event) => {
-  if (event.key === "Enter") showStep(Number(stepNumber.value));
-});
-
-// A link's #input= is typed in a line at each prompt, as it was typed in the session that
-// Share made the link of, so that the link shows the same session; what follows its last
-// line end is left in the field.
-let linkInput = "";
-if (location.hash.startsWith("#input=")) {
-  try {
-    linkInput = decodeURIComponent(location.hash.slice("#input=".length));
-  } catch {
-    // said once the session has begun, which clears the status line
-    setTimeout(
-      () =>
-        ($("status").textContent =
-          "The link's input is not percent-encoded text: nothing was typed."),
-    );
-  }
-}
-// A message rather than a timer: a link of many lines is not held back a few ms a line.
+// A link's #input= is typed a line at each prompt. A message rather than a timer: a link
+// of many lines is not held back a few ms a line.
 const nextLinkLine = new MessageChannel();
 nextLinkLine.port1.onmessage = () => {
-  if (linkInput === "" || !session.program.waiting) return;
-  const end = linkInput.indexOf("\n") + 1 || linkInput.length;
-  const typed = linkInput.slice(0, end);
-  linkInput = linkInput.slice(end);
-  enter(line.value + typed);
+  if (linkInput.pending && session.program.waiting) enter(line.value + linkInput.next());
 };
-
-// The longest link Chromium opens; a longer one leaves it on a blank page.
-const longestLink = 2 << 20;
-$("share").addEventListener("click", async () => {
-  const typed = await session.program.typed().text();
-  const link = `${location.href.split("#")[0]}#input=${encodeURIComponent(typed)}`;
-  if (link.length > longestLink) {
-    $("share-box").hidden = true;
-    $("status").textContent =
-      `The link would be ${link.length.toLocaleString("en")} characters long, more than a ` +
-      "browser opens. Save input keeps the same session in a file, for Open input.";
-    $("save-input").focus();
-    return;
-  }
-  // The panel shows the link and says whether it was copied; the keyboard stays in the
-  // field, so that what is typed next goes on with the session.
-  $("share-link").value = link;
-  $("share-box").hidden = false;
-  line.focus();
-  const said = (words) => {
-    $("share-said").textContent = words;
-    $("status").textContent = words;
-  };
-  try {
-    await navigator.clipboard.writeText(link);
-    said("The link is copied: paste it where it should go.");
-  } catch {
-    said("The link is in the box: select it and copy it (Ctrl+C).");
-  }
-});
-function closeShare() {
-  if ($("share-box").hidden) return;
-  $("share-box").hidden = true;
-  $("status").textContent = "";
-  if (!line.disabled) line.focus();
-}
-$("share-close").addEventListener("click", closeShare);
-$("share-link").addEventListener("focus", () => $("share-link").select());
-document.addEventListener("keydown", (event) => {
-  if (event.key === "Escape") closeShare();
-});
-
-// A text file chosen or dropped on the transcript is input as `quillmere < file` reads it:
-// its bytes as they are, a byte-order mark and lone carriage returns included, after what
-// the field holds.
-const largestInput = 16 << 20;
-async function typeFile(file) {
-  const refuse = (why) => ($("status").textContent = `${file.name}: ${why}; nothing was typed.`);
-  if (line.disabled) return refuse("the session has ended (Start again first)");
-  if (file.size > largestInput) return refuse("larger than 16 MiB");
-  const bytes = new Uint8Array(await file.arrayBuffer());
-  try {
-    if (bytes.includes(0)) throw new Error("a NUL byte");
-    new TextDecoder("utf-8", { fatal: true }).decode(bytes);
-  } catch {
-    return refuse("not text");
-  }
-  $("status").textContent = "";
-  line.focus();
-  const typed = encoder.encode(line.value);
-  const input = new Uint8Array(typed.length + bytes.length);
-  input.set(typed);
-  input.set(bytes, typed.length);
-  line.value = "";
-  type(input);
-}
-$("open-input").addEventListener("click", () => $("open-file").click());
-$("open-file").addEventListener("change", () => {
-  const file = $("open-file").files[0];
-  $("open-file").value = "";
-  if (file) typeFile(file);
-});
-$("screen").addEventListener("dragover", (event) => event.preventDefault());
-$("screen").addEventListener("drop", (event) => {
-  const file = event.dataTransfer?.files[0];
-  if (!file) return;
-  event.preventDefault();
-  typeFile(file);
-});
 
 // What the tests read: the kept text exactly as the screen shows it.
 window.quillmere = { transcript: () => screen.text() };

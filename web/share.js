@@ -1,0 +1,89 @@
+// A session by link: Share's panel with a link to the page whose #input= is what was typed,
+// and such a link, opened, typed in a line at each prompt as it was typed in the session it
+// came from, so that it shows the same session; what follows its last line end is left in
+// the field.
+
+// The longest link Chromium opens; a longer one leaves it on a blank page.
+const longestLink = 2 << 20;
+
+export class Share {
+  // The panel's elements, the status line, the field, Save input, and what was typed so far
+  // (a Blob, from the session's program).
+  constructor({ button, box, link, close, said }, status, field, saveInput, typed) {
+    Object.assign(this, { box, link, said, status, field });
+    button.addEventListener("click", async () => {
+      const text = await typed().text();
+      const address = `${location.href.split("#")[0]}#input=${encodeURIComponent(text)}`;
+      if (address.length > longestLink) {
+        box.hidden = true;
+        status.textContent =
+          `The link would be ${address.length.toLocaleString("en")} characters long, more than a ` +
+          "browser opens. Save input keeps the same session in a file, for Open input.";
+        saveInput.focus();
+        return;
+      }
+      // The panel shows the link and says whether it was copied; the keyboard stays in the
+      // field, so that what is typed next goes on with the session.
+      link.value = address;
+      box.hidden = false;
+      field.focus();
+      try {
+        await navigator.clipboard.writeText(address);
+        this.say("The link is copied: paste it where it should go.");
+      } catch {
+        this.say("The link is in the box: select it and copy it (Ctrl+C).");
+      }
+    });
+    close.addEventListener("click", () => this.close());
+    link.addEventListener("focus", () => link.select());
+    document.addEventListener("keydown", (event) => {
+      if (event.key === "Escape") this.close();
+    });
+  }
+
+  // On the page and to a screen reader.
+  say(words) {
+    this.said.textContent = words;
+    this.status.textContent = words;
+  }
+
+  close() {
+    if (this.box.hidden) return;
+    this.hide();
+    this.status.textContent = "";
+    if (!this.field.disabled) this.field.focus();
+  }
+
+  hide() {
+    this.box.hidden = true;
+  }
+}
+
+// The page's own link's #input=, a line at a time: `next()` gives the next line to type, or
+// "" once there is none.
+export class LinkInput {
+  constructor(hash, status) {
+    this.text = "";
+    if (!hash.startsWith("#input=")) return;
+    try {
+      this.text = decodeURIComponent(hash.slice("#input=".length));
+    } catch {
+      // said once the session has begun, which clears the status line
+      setTimeout(
+        () =>
+          (status.textContent = "The link's input is not percent-encoded text: nothing was typed."),
+      );
+    }
+  }
+
+  get pending() {
+    return this.text !== "";
+  }
+
+  next() {
+    const end = this.text.indexOf("\n") + 1 || this.text.length;
+    const line = this.text.slice(0, end);
+    this.text = this.text.slice(end);
+    return line;
+  }
+}
