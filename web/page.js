@@ -1,19 +1,26 @@
-// The page: the controls, the keys and the scheduling around the program (program.js), its
-// terminal screen (screen.js), the picture of the tree (picture.js, read from the
-// program's drawings by drawing.js, zoomed by hand by gestures.js) and the same tree as a
-// table (treetable.js), and its answers spoken (answers.js). Calls go one way: from here down.
+// The page's plot: a session of the program (program.js, its module from loading.js) typed
+// into through the field (field.js), shown on a terminal screen (screen.js) and, from the
+// program's drawings (drawing.js), as a picture (picture.js, zoomed by hand by gestures.js)
+// and a table (treetable.js), its answers spoken (answers.js); around it the Step slider
+// (steps.js, from births.js), Share and links (share.js), files (files.js), downloads
+// (saving.js), progress (progress.js) and the window (viewport.js). This file builds them,
+// wires the controls and schedules the frames; calls go one way, from here down.
 import { answer } from "./answers.js";
 import { Births } from "./births.js";
 import { Drawings, parseDrawing, newestNode } from "./drawing.js";
+import { Field } from "./field.js";
 import { openFiles } from "./files.js";
 import { handGestures } from "./gestures.js";
-import { Picture, emptyCaption } from "./picture.js";
+import { loadModule } from "./loading.js";
+import { Picture } from "./picture.js";
 import { Program } from "./program.js";
+import { Progress } from "./progress.js";
 import { saving } from "./saving.js";
 import { Screen } from "./screen.js";
 import { LinkInput, Share } from "./share.js";
 import { Steps } from "./steps.js";
 import { TreeTable } from "./treetable.js";
+import { Viewport } from "./viewport.js";
 
 // While the program runs, the picture is redrawn at most this often, and a big one takes at
 // most this share of the time; once it waits, at once. The screen is redrawn at most this
@@ -38,38 +45,28 @@ const table = new TreeTable($("tree-details"), $("tree-table").tBodies[0]);
 const steps = new Steps($("step"), $("step-number"), $("step-count"), (tree, newest, step) =>
   show(tree, newest, 0, step),
 );
-const share = new Share(
-  {
-    button: $("share"),
-    box: $("share-box"),
-    link: $("share-link"),
-    close: $("share-close"),
-    said: $("share-said"),
-  },
-  $("status"),
-  line,
-  $("save-input"),
-  () => session.program.typed(),
-);
+const share = new Share($, line, () => session.program.typed());
 const linkInput = new LinkInput(location.hash, $("status"));
 handGestures($("picture-frame"), picture);
-
-let modulePromise = null;
-function loadModule() {
-  const inlined = $("module");
-  modulePromise ??= inlined
-    ? WebAssembly.compile(Uint8Array.from(atob(inlined.textContent.trim()), (c) => c.charCodeAt(0)))
-    : fetch("quillmere.wasm")
-        .then((response) => {
-          if (!response.ok)
-            throw new Error(`quillmere.wasm: ${response.status} ${response.statusText}`);
-          return response.arrayBuffer();
-        })
-        .then((bytes) => WebAssembly.compile(bytes));
-  // A module that could not be had is asked for again by Start again.
-  modulePromise.catch(() => (modulePromise = null));
-  return modulePromise;
-}
+const progress = new Progress({
+  box: $("progress-box"),
+  bar: $("progress"),
+  text: $("progress-text"),
+  caption: $("picture-caption"),
+});
+const field = new Field(line, {
+  type,
+  endInput: () => session.program.endInput(),
+  stop,
+});
+const viewport = new Viewport({
+  session: document.querySelector(".session"),
+  screen: $("screen"),
+  field: line,
+  frame: $("picture-frame"),
+  showPicture: $("show-picture"),
+  showText: $("show-text"),
+});
 
 // The session now: its program, the drawings it has written, and what is due on screen.
 const session = {
@@ -94,8 +91,8 @@ function paint() {
   session.frameAsked = false;
   if (quiet() || performance.now() - session.lastScreen >= screenMilliseconds) {
     screen.render();
-    keepFieldInWindow();
-    showProgress();
+    viewport.keepFieldInWindow();
+    progress.show(session.program.progress, quiet(), session.drawn.number > 0);
     session.lastScreen = performance.now();
   } else {
     schedule();
@@ -109,35 +106,6 @@ function paint() {
   } else {
     schedule(); // the picture is due later
   }
-}
-
-// In a short window (a zoomed page, a small laptop) the screen's foot can be below the
-// window: while the user types, the screen's foot, with the field, is brought up into it
-// as output moves the field down.
-function keepFieldInWindow() {
-  if (document.activeElement !== line) return;
-  const field = line.getBoundingClientRect(),
-    foot = $("screen").getBoundingClientRect().bottom;
-  if (field.bottom <= window.innerHeight) return;
-  window.scrollBy(0, Math.min(foot, field.top + window.innerHeight / 2) - window.innerHeight);
-}
-
-// While the program works through more than a line of input at once, how far it is; until
-// its first tree, the caption says it works rather than that the tree is empty.
-const progress = { box: $("progress-box"), bar: $("progress"), text: $("progress-text"), from: 0 };
-const caption = $("picture-caption");
-function showProgress() {
-  const { read, sent } = session.program.progress;
-  const lines = sent - progress.from,
-    done = read - progress.from;
-  progress.box.hidden = quiet() || lines <= 1;
-  if (!progress.box.hidden) {
-    progress.bar.max = lines;
-    progress.bar.value = done;
-    progress.text.textContent = `${done.toLocaleString("en")} of ${lines.toLocaleString("en")} lines read`;
-  }
-  const said = quiet() ? emptyCaption : "Working…";
-  if (session.drawn.number === 0 && caption.textContent !== said) caption.textContent = said;
 }
 
 // A tree in the picture and in the table alike.
@@ -268,19 +236,6 @@ function showEnded(reason) {
   if (ended) $("start-again").focus();
 }
 
-// Sends each complete line of text, echoed as a terminal echoes it; what follows the last
-// line end stays in the field. A carriage return alone ends a line too, as a terminal's
-// input has it.
-const encoder = new TextEncoder();
-function enter(text) {
-  text = text.replace(/\r\n?/g, "\n");
-  const last = text.lastIndexOf("\n");
-  line.value = text.slice(last + 1);
-  if (last < 0) return;
-  // One encoding for the echo and all the lines: a paste may hold a hundred thousand.
-  type(encoder.encode(text.slice(0, last + 1)));
-}
-
 // Input as the program gets it, echoed as a terminal echoes it.
 function type(bytes) {
   // Progress counts from the input that found the program waiting.
@@ -290,46 +245,6 @@ function type(bytes) {
   schedule();
 }
 
-line.addEventListener("keydown", (event) => {
-  if (event.key === "Enter") {
-    event.preventDefault();
-    enter(line.value + "\n");
-  } else if (event.ctrlKey && !event.altKey && !event.metaKey && event.key === "d") {
-    // As at a terminal: on an empty line the end of input, otherwise the line so far.
-    event.preventDefault();
-    if (line.value === "") {
-      session.program.endInput();
-    } else {
-      type(encoder.encode(line.value));
-      line.value = "";
-    }
-  } else if (
-    event.ctrlKey &&
-    !event.altKey &&
-    !event.metaKey &&
-    event.key === "c" &&
-    line.selectionStart === line.selectionEnd &&
-    window.getSelection().isCollapsed
-  ) {
-    event.preventDefault();
-    stop();
-  }
-});
-
-// A paste lands in the field like any text; its complete lines go at once, in order. A
-// paste of many lines goes straight in where the caret is: the browser's own insertion of
-// 130,000 lines into the field held the page for 5.9 s before the input event came.
-line.addEventListener("input", () => {
-  if (/[\r\n]/.test(line.value)) enter(line.value);
-});
-line.addEventListener("paste", (event) => {
-  const text = event.clipboardData?.getData("text/plain") ?? "";
-  if (!/[\r\n]/.test(text)) return; // within one line, the browser's own, with its undo
-  event.preventDefault();
-  const { value, selectionStart, selectionEnd } = line;
-  enter(value.slice(0, selectionStart) + text + value.slice(selectionEnd));
-});
-
 $("screen").addEventListener("click", () => {
   if (!line.disabled && window.getSelection().isCollapsed) line.focus();
 });
@@ -338,28 +253,6 @@ $("end-input").addEventListener("click", () => {
   line.focus();
 });
 $("stop").addEventListener("click", stop);
-$("show-picture").addEventListener("click", () =>
-  $("picture-frame").scrollIntoView({ block: "end" }),
-);
-// Back to the whole session: its controls at the top of the window, the latest lines and
-// the field at the foot; focusing the field alone would scroll only until it showed.
-$("show-text").addEventListener("click", () => {
-  document.querySelector(".session").scrollIntoView({ block: "start" });
-  (line.disabled ? $("screen") : line).focus({ preventScroll: true });
-});
-// On a phone the on-screen keyboard covers the bottom of the page: the session gives it that
-// room, and once laid out the screen's foot, where the field is, goes just above the keys.
-window.visualViewport?.addEventListener("resize", () => {
-  const seen = window.visualViewport;
-  document.documentElement.style.setProperty(
-    "--keyboard",
-    `${Math.max(0, window.innerHeight - seen.height)}px`,
-  );
-  requestAnimationFrame(() => {
-    if (document.activeElement !== line) return;
-    window.scrollBy(0, $("screen").getBoundingClientRect().bottom - (seen.offsetTop + seen.height));
-  });
-});
 $("fit").addEventListener("click", () => picture.fit());
 $("zoom-in").addEventListener("click", () => picture.zoom(1.25));
 $("zoom-out").addEventListener("click", () => picture.zoom(0.8));
@@ -387,7 +280,7 @@ openFiles(
 // of many lines is not held back a few ms a line.
 const nextLinkLine = new MessageChannel();
 nextLinkLine.port1.onmessage = () => {
-  if (linkInput.pending && session.program.waiting) enter(line.value + linkInput.next());
+  if (linkInput.pending && session.program.waiting) field.enter(line.value + linkInput.next());
 };
 
 // What the tests read: the kept text exactly as the screen shows it.

@@ -7,9 +7,18 @@
 const longestLink = 2 << 20;
 
 export class Share {
-  // The panel's elements, the status line, the field, Save input, and what was typed so far
-  // (a Blob, from the session's program).
-  constructor({ button, box, link, close, said }, status, field, saveInput, typed) {
+  // The page's elements by id, the field, and what was typed so far (a Blob, from the
+  // session's program).
+  constructor(find, field, typed) {
+    const [button, box, link, close, said, status, saveInput] = [
+      "share",
+      "share-box",
+      "share-link",
+      "share-close",
+      "share-said",
+      "status",
+      "save-input",
+    ].map(find);
     Object.assign(this, { box, link, said, status, field });
     button.addEventListener("click", async () => {
       const text = await typed().text();

@@ -1,0 +1,60 @@
+// The field the user types in, as a terminal in cooked mode takes keys: Enter sends the
+// line, Ctrl-D on an empty line ends the input and otherwise sends the line so far, Ctrl-C
+// with nothing selected stops the program. Each complete line is echoed and sent; what
+// follows the last line end stays in the field. A carriage return alone ends a line too, as
+// a terminal's input has it.
+const encoder = new TextEncoder();
+
+export class Field {
+  // The field, and what the session does with input: type(bytes), endInput(), stop().
+  constructor(field, { type, endInput, stop }) {
+    this.field = field;
+    this.type = type;
+    field.addEventListener("keydown", (event) => {
+      const control = event.ctrlKey && !event.altKey && !event.metaKey;
+      if (event.key === "Enter") {
+        event.preventDefault();
+        this.enter(field.value + "\n");
+      } else if (control && event.key === "d") {
+        event.preventDefault();
+        if (field.value === "") {
+          endInput();
+        } else {
+          type(encoder.encode(field.value));
+          field.value = "";
+        }
+      } else if (
+        control &&
+        event.key === "c" &&
+        field.selectionStart === field.selectionEnd &&
+        window.getSelection().isCollapsed
+      ) {
+        event.preventDefault();
+        stop();
+      }
+    });
+    // A paste lands in the field like any text; its complete lines go at once, in order. A
+    // paste of many lines goes straight in where the caret is: the browser's own insertion of
+    // 130,000 lines into the field held the page for 5.9 s before the input event came.
+    field.addEventListener("input", () => {
+      if (/[\r\n]/.test(field.value)) this.enter(field.value);
+    });
+    field.addEventListener("paste", (event) => {
+      const text = event.clipboardData?.getData("text/plain") ?? "";
+      if (!/[\r\n]/.test(text)) return; // within one line, the browser's own, with its undo
+      event.preventDefault();
+      const { value, selectionStart, selectionEnd } = field;
+      this.enter(value.slice(0, selectionStart) + text + value.slice(selectionEnd));
+    });
+  }
+
+  // Text as typed: its complete lines sent, the rest left in the field.
+  enter(text) {
+    text = text.replace(/\r\n?/g, "\n");
+    const last = text.lastIndexOf("\n");
+    this.field.value = text.slice(last + 1);
+    if (last < 0) return;
+    // One encoding for the echo and all the lines: a paste may hold a hundred thousand.
+    this.type(encoder.encode(text.slice(0, last + 1)));
+  }
+}

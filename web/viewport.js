@@ -1,0 +1,40 @@
+// Where the session sits in the window: on a phone, between the transcript and the picture,
+// and above the on-screen keyboard; in a short window, with the field in view.
+export class Viewport {
+  // The session, its screen, the field, the picture's frame, and the buttons between them.
+  constructor({ session, screen, field, frame, showPicture, showText }) {
+    Object.assign(this, { screen, field });
+    showPicture.addEventListener("click", () => frame.scrollIntoView({ block: "end" }));
+    // Back to the whole session: its controls at the top of the window, the latest lines and
+    // the field at the foot; focusing the field alone would scroll only until it showed.
+    showText.addEventListener("click", () => {
+      session.scrollIntoView({ block: "start" });
+      (field.disabled ? screen : field).focus({ preventScroll: true });
+    });
+    // On a phone the on-screen keyboard covers the bottom of the page: the session gives it
+    // that room, and once laid out the screen's foot, where the field is, goes just above the
+    // keys.
+    window.visualViewport?.addEventListener("resize", () => {
+      const seen = window.visualViewport;
+      document.documentElement.style.setProperty(
+        "--keyboard",
+        `${Math.max(0, window.innerHeight - seen.height)}px`,
+      );
+      requestAnimationFrame(() => {
+        if (document.activeElement !== field) return;
+        window.scrollBy(0, screen.getBoundingClientRect().bottom - (seen.offsetTop + seen.height));
+      });
+    });
+  }
+
+  // In a short window (a zoomed page, a small laptop) the screen's foot can be below the
+  // window: while the user types, the screen's foot, with the field, is brought up into it
+  // as output moves the field down.
+  keepFieldInWindow() {
+    if (document.activeElement !== this.field) return;
+    const field = this.field.getBoundingClientRect(),
+      foot = this.screen.getBoundingClientRect().bottom;
+    if (field.bottom <= window.innerHeight) return;
+    window.scrollBy(0, Math.min(foot, field.top + window.innerHeight / 2) - window.innerHeight);
+  }
+}
