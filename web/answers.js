@@ -2,18 +2,11 @@
 // the way the new value went down, and the retry text after a refused line, for the live
 // region and the picture's caption, every value taken from the program's own output. No
 // DOM: Node tests it.
-import { retry } from "./drawing.js";
+import { retry } from "./texts.js";
+import { wayDown } from "./tree.js";
 
 const wholeListing = 20; // a longer listing is said around the new value only
 const endSteps = 3; // a longer way down is said by this many steps at each end
-
-// The nodes the newest was compared with on its way from the root, root first, as indexes.
-export function wayDown(nodes, newest) {
-  const way = [];
-  for (let at = newest >= 0 ? nodes[newest].parent : -1; at >= 0; at = nodes[at].parent)
-    way.unshift(at);
-  return way;
-}
 
 // The way down in words, each comparison as the program makes it: equal values go left.
 export function wayInWords(nodes, newest) {

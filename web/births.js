@@ -9,7 +9,7 @@
 // new value, and the values before the first of its equals give its place. The program
 // writes each listing with the header after it in one write, so a listing is found at the
 // end of a write, never searched for.
-import { header } from "./drawing.js";
+import { header } from "./texts.js";
 
 const headerBytes = new TextEncoder().encode(header);
 const comma = 44;
@@ -104,20 +104,4 @@ export class Births {
     }
     return born;
   }
-}
-
-// The tree after step k, from the latest tree (nodes as parseDrawing gives them) and when
-// each of its nodes was born: its nodes, and the index of the one born at step k.
-export function treeAtStep(nodes, born, k) {
-  const index = new Int32Array(nodes.length);
-  let count = 0;
-  for (let i = 0; i < nodes.length; i++) index[i] = born[i] <= k ? count++ : -1;
-  const kept = [];
-  let newest = -1;
-  nodes.forEach((node, i) => {
-    if (index[i] < 0) return;
-    if (born[i] === k) newest = index[i];
-    kept.push({ ...node, parent: node.parent >= 0 ? index[node.parent] : -1 });
-  });
-  return { nodes: kept, newest };
 }

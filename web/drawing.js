@@ -1,64 +1,13 @@
-// Reads the program's sideways drawing back into a tree, for the page's picture. Nothing
-// here inserts anything: the shape comes from the drawing alone. Each node line is blanks,
-// a mark for the side ('<' the root, '/' a right child, '\' a left child), the value and
-// an ending; its depth is its indentation over ten. The lines run from the largest value
-// down, so a right child's parent is the nearest line below it that is one level less
-// deep, and a left child's the nearest such line above it.
-
-export const header = "\nPrinting Tree (Vedaz) ****************\n";
-export const prompt = "\nEnter an integer value: ";
-export const retry = "That's not an integer - please try again: ";
-
-const nodeLine = /^( *)([</\\])(-?\d+)[<`.:]$/;
-
-// The nodes in ascending order, each {value, depth, side, parent}: parent is an index into
-// the same array, or -1 for the root. The drawing ends at the first line that is neither a
-// node nor empty: the prompt after it.
-export function parseDrawing(text) {
-  const lines = [];
-  for (const line of text.split("\n")) {
-    const match = nodeLine.exec(line);
-    if (!match && line !== "") break;
-    if (!match) continue;
-    const blanks = match[1].length;
-    lines.push({
-      value: match[3],
-      depth: match[2] === "<" ? 0 : (blanks + 1) / 10,
-      side: match[2],
-    });
-  }
-  lines.reverse(); // ascending, as the listing has them
-  const nodes = lines.map((line) => ({ ...line, parent: -1 }));
-  const lastAtDepth = []; // in ascending order, the latest node seen at each depth
-  nodes.forEach((node, i) => {
-    if (node.side === "/") node.parent = lastAtDepth[node.depth - 1] ?? -1;
-    lastAtDepth[node.depth] = i;
-  });
-  const nextAtDepth = [];
-  for (let i = nodes.length - 1; i >= 0; i--) {
-    const node = nodes[i];
-    if (node.side === "\\") node.parent = nextAtDepth[node.depth - 1] ?? -1;
-    nextAtDepth[node.depth] = i;
-  }
-  return nodes;
-}
-
-// The node that one insertion added to `before`, as an index into `after`, or -1. A new
-// leaf shifts the ascending order by one at its place and leaves every other node where it was.
-export function newestNode(before, after) {
-  if (after.length !== before.length + 1) return -1;
-  const same = (a, b) => a.value === b.value && a.depth === b.depth && a.side === b.side;
-  for (let i = 0; i < before.length; i++) if (!same(before[i], after[i])) return i;
-  return before.length;
-}
-
-// Keeps the program's newest drawings for the picture: the newest complete one, the one
-// before it, to see which node it added, and the one being written. A drawing runs from its
+// Keeps the program's newest drawings as they go by, for the picture (tree.js reads them):
+// the newest complete one, the one before it, to see which node it added, and the one
+// being written. A drawing runs from its
 // header to the next prompt. The module makes one write at each flush point: a header's
 // line end is one, and a prompt always ends a write, since the program reads next. So both
 // are found at the ends of writes, with no search through the output, and what lies between
 // a drawing and the next header (the prompt, retry texts, the listing) is never copied: a
 // flood of refused lines takes no memory.
+import { header, prompt } from "./texts.js";
+
 const headerBytes = new TextEncoder().encode(header.slice(1)); // from the P
 const promptBytes = new TextEncoder().encode(prompt.slice(1)); // from the E
 const asterisk = 42,

@@ -7,7 +7,7 @@
 // wires the controls and schedules the frames; calls go one way, from here down.
 import { answer } from "./answers.js";
 import { Births } from "./births.js";
-import { Drawings, parseDrawing, newestNode } from "./drawing.js";
+import { Drawings } from "./drawing.js";
 import { Field } from "./field.js";
 import { openFiles } from "./files.js";
 import { handGestures } from "./gestures.js";
@@ -19,6 +19,7 @@ import { saving } from "./saving.js";
 import { Screen } from "./screen.js";
 import { LinkInput, Share } from "./share.js";
 import { Steps } from "./steps.js";
+import { parseDrawing, newestNode } from "./tree.js";
 import { TreeTable } from "./treetable.js";
 import { Viewport } from "./viewport.js";
 

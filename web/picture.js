@@ -3,7 +3,8 @@
 // went down from the root. The edges are one path and the boxes another. The values, one
 // <text> each, go in 150 a frame, nearest the newest first: laying out thousands at once
 // would hold the keyboard up.
-import { wayDown, wayInWords } from "./answers.js";
+import { wayInWords } from "./answers.js";
+import { wayDown } from "./tree.js";
 import { columns } from "./layout.js";
 
 const textsPerFrame = 150;

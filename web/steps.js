@@ -2,7 +2,7 @@
 // once from the latest tree, which the program drew, and where each of its nodes was born,
 // which its listings said (births.js). Nothing is run again, so a held key or a drag shows
 // every step it passes.
-import { treeAtStep } from "./births.js";
+import { treeAtStep } from "./tree.js";
 
 export class Steps {
   // The slider, the number field, the "of N" text, and what shows a tree (nodes, newest,

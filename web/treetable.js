@@ -1,6 +1,8 @@
 // The picture's text alternative: a table of every node, in ascending order as the listing
 // has them, with its level and its children, for a screen reader and the keyboard. Filled
 // only while it is open: a tree may have thousands of nodes.
+import { children } from "./tree.js";
+
 export class TreeTable {
   constructor(details, body) {
     this.details = details;
@@ -19,10 +21,7 @@ export class TreeTable {
   fill() {
     if (!this.details.open || this.shown === this.nodes) return;
     const nodes = (this.shown = this.nodes);
-    const children = nodes.map(() => ({ left: "none", right: "none" }));
-    for (const node of nodes)
-      if (node.parent >= 0)
-        children[node.parent][node.side === "/" ? "right" : "left"] = node.value;
+    const sides = children(nodes);
     const cell = (tag, text) => {
       const element = document.createElement(tag);
       element.textContent = text;
@@ -36,8 +35,8 @@ export class TreeTable {
         row.append(
           value,
           cell("td", node.depth),
-          cell("td", children[i].left),
-          cell("td", children[i].right),
+          cell("td", sides[i].left),
+          cell("td", sides[i].right),
         );
         return row;
       }),

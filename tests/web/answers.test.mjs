@@ -3,7 +3,7 @@ import assert from "node:assert/strict";
 import test from "node:test";
 
 import { answer, wayInWords } from "../../web/answers.js";
-import { parseDrawing } from "../../web/drawing.js";
+import { parseDrawing } from "../../web/tree.js";
 
 import { worked } from "./worked.mjs";
 

@@ -4,8 +4,8 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import test from "node:test";
 
-import { Births, treeAtStep } from "../../web/births.js";
-import { parseDrawing } from "../../web/drawing.js";
+import { Births } from "../../web/births.js";
+import { parseDrawing, treeAtStep } from "../../web/tree.js";
 import { Program } from "../../web/program.js";
 
 const module = await WebAssembly.compile(

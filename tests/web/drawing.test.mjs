@@ -3,7 +3,8 @@
 import assert from "node:assert/strict";
 import test from "node:test";
 
-import { Drawings, newestNode, parseDrawing } from "../../web/drawing.js";
+import { Drawings } from "../../web/drawing.js";
+import { newestNode, parseDrawing } from "../../web/tree.js";
 
 import { worked } from "./worked.mjs";
 

@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import test from "node:test";
 
-import { parseDrawing } from "../../web/drawing.js";
+import { parseDrawing } from "../../web/tree.js";
 import { columns } from "../../web/layout.js";
 
 const rules = { across: 44, slant: 9, nudge: 2 };

@@ -8,7 +8,8 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import test from "node:test";
 
-import { Drawings, parseDrawing } from "../../web/drawing.js";
+import { Drawings } from "../../web/drawing.js";
+import { parseDrawing } from "../../web/tree.js";
 import { Program } from "../../web/program.js";
 
 const module = await WebAssembly.compile(fs.readFileSync(process.env.QUILLMERE_MODULE));
