@@ -302,15 +302,19 @@ def pasting(driver, base, downloads):
 
 
 REACH = """
-const [text] = arguments;
+const [text, sideways] = arguments;
 const scroller = document.getElementById('screen'), transcript = document.getElementById('transcript');
 const lines = window.quillmere.transcript().split('\\n');
 const index = lines.findLastIndex((line) => line.endsWith(text));
 const probe = document.getElementById('probe').getBoundingClientRect();
 const rowHeight = probe.height, charWidth = probe.width / document.getElementById('probe').textContent.length;
+const frames = () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
 scroller.scrollTop = index * rowHeight - scroller.clientHeight / 2;
-scroller.scrollLeft = lines[index].length * charWidth - scroller.clientWidth / 2;
-return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => {
+scroller.scrollLeft = 0;
+// With `sideways`, down first, the line drawn from its first column, and only then across.
+const across = () => (scroller.scrollLeft = lines[index].length * charWidth - scroller.clientWidth / 2);
+if (!sideways) across();
+return (sideways ? frames().then(across) : Promise.resolve()).then(frames).then(() => new Promise((resolve) => {
     // The row drawn at that line's height, which must show the line's end.
     const row = [...transcript.children].find((row) => Math.abs(row.offsetTop - index * rowHeight) < 1);
     if (!row || !row.textContent.endsWith(lines[index].slice(-8)))
@@ -325,7 +329,7 @@ return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFram
     const hit = document.elementFromPoint(x, y);
     resolve(inside && hit && transcript.contains(hit) ? 'ok' :
             `its end at (${x}, ${y}), the scroller's box ${JSON.stringify(box)}, ${hit?.id || hit?.tagName} there`);
-})));
+}));
 """
 
 
@@ -338,8 +342,11 @@ def screen(driver, base, downloads, name="desktop"):
     check(wait_for(lambda: page.state() == "waiting" and page.transcript() == expected, 60),
           f"{name}: a sorted run of 60, pasted, is on the screen whole")
     listing = ", ".join(str(i) for i in range(1, 61)) + ", "
-    for what, text in (("the end of its deepest line", "/60:"), ("the end of its listing", listing)):
-        where = driver.execute_script(REACH, text)
+    for what, text, sideways in (("the end of its deepest line", "/60:", False),
+                                 ("the end of its listing", listing, False),
+                                 ("the prompt it waits with", "Enter an integer value: ", False),
+                                 ("the deepest line, scrolled down and then across", "/60:", True)):
+        where = driver.execute_script(REACH, text, sideways)
         check(where == "ok", f"{name}: {what} can be scrolled into view and is the transcript's ({where})")
     page.shot(f"screen_{name}")
     width = page.js("return document.documentElement.scrollWidth - document.documentElement.clientWidth")
@@ -603,6 +610,13 @@ def picture(driver, base, downloads):
           f"3 typed beside the slider shows step 3, the slider with it: {caption()[:40]!r}")
     number.send_keys(Keys.BACKSPACE, "8", Keys.ENTER)
     steps_of_many_equal(page)
+    # Fit never draws a tree larger than its own size.
+    restart(page)
+    page.keys("5\n")
+    page.wait_picture(1)
+    page.click("fit")
+    one = page.js(SHAPE)
+    check(one["scale"] == 1 and one["down"] == 1, f"Fit on one node keeps it at its own size: {one['scale']:.2f}")
     restart(page)
     page.keys("50\n30\n70\n20\n40\n60\n80\n50\n")
     page.wait_picture(8)

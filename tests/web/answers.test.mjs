@@ -42,6 +42,13 @@ test("a long listing is said around the new value, with its size and range", () 
       "300 > 1: right; 300 > 2: right; 300 > 3: right; … 293 more …; 300 > 297: right; 300 > 298: right; " +
       "300 > 299: right; placed right of 299.",
   );
+  // Twenty values are said whole; the twenty-first is the first said around the new one.
+  assert.equal(
+    answer(prompt, chain(20), 19).startsWith(
+      `Inserted 20: ${Array.from({ length: 20 }, (_, i) => i + 1).join(", ")}. `,
+    ),
+    true,
+  );
   assert.equal(
     answer(prompt, chain(21), 20).startsWith(
       "Inserted 21, value 21 of 21, from 1 to 21: … 19, 20, 21 ….",

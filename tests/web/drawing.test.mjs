@@ -50,6 +50,11 @@ test("the newest node is the one that shifts the ascending order", () => {
   assert.equal(newestNode(before, after), 3); // the second 50, right of 40
   assert.equal(newestNode(after, after), -1);
   assert.equal(newestNode([], parseDrawing("\n<7:\n")), 0);
+  // 50, 70, then 60: the newest is neither the largest nor the smallest.
+  const fifty70 = parseDrawing("\n         /70:\n\n<50.\n"),
+    with60 = parseDrawing("\n         /70`\n\n                   \\60:\n\n<50.\n");
+  assert.deepEqual(shape(with60), ["50@0^-", "60@2^70", "70@1^50"]);
+  assert.equal(newestNode(fifty70, with60), 1);
 });
 
 const encoder = new TextEncoder();
