@@ -92,7 +92,7 @@ function paint() {
   session.frameAsked = false;
   if (quiet() || performance.now() - session.lastScreen >= screenMilliseconds) {
     screen.render();
-    viewport.keepFieldInWindow();
+    if (quiet()) viewport.keepFieldInWindow(); // once output stops: it costs a layout
     progress.show(session.program.progress, quiet(), session.drawn.number > 0);
     session.lastScreen = performance.now();
   } else {
