@@ -9,16 +9,11 @@
 // new value, and the values before the first of its equals give its place. The program
 // writes each listing with the header after it in one write, so a listing is found at the
 // end of a write, never searched for.
-import { header } from "./texts.js";
+import { endsWith, header } from "./texts.js";
 
 const headerBytes = new TextEncoder().encode(header);
-const comma = 44;
-
-function endsWith(bytes, at, text) {
-  if (at - text.length < 0) return false;
-  for (let i = 0; i < text.length; i++) if (bytes[at - text.length + i] !== text[i]) return false;
-  return true;
-}
+const comma = 44,
+  asterisk = 42; // a header ends "****\n": most writes are told apart by one byte
 
 // Whether listing bytes hold the same value at a and at b (each the start of a value).
 function sameValue(bytes, a, b) {
@@ -48,7 +43,7 @@ export class Births {
     let start = offset;
     for (const end of ends) {
       const at = offset + end;
-      if (endsWith(bytes, at, headerBytes))
+      if (bytes[at - 2] === asterisk && endsWith(bytes, at, headerBytes))
         this.read(bytes.subarray(start, at - headerBytes.length));
       start = at;
     }

@@ -6,19 +6,12 @@
 // are found at the ends of writes, with no search through the output, and what lies between
 // a drawing and the next header (the prompt, retry texts, the listing) is never copied: a
 // flood of refused lines takes no memory.
-import { header, prompt } from "./texts.js";
+import { endsWith, header, prompt } from "./texts.js";
 
 const headerBytes = new TextEncoder().encode(header.slice(1)); // from the P
 const promptBytes = new TextEncoder().encode(prompt.slice(1)); // from the E
 const asterisk = 42,
   space = 32;
-
-// Whether bytes hold text just before position at.
-function endsWith(bytes, at, text) {
-  if (at - text.length < 0) return false;
-  for (let i = 0; i < text.length; i++) if (bytes[at - text.length + i] !== text[i]) return false;
-  return true;
-}
 
 export class Drawings {
   constructor() {
