@@ -7,38 +7,40 @@
 // is all the order asks. The leftmost placement and the rightmost of the same width are
 // averaged, which keeps a parent near the middle of its children where there is room.
 
-// The leftmost placement, given for each node (in order) what holds it: [earlier, gap] pairs.
-function leftmost(holds) {
-  const x = new Array(holds.length);
-  for (let i = 0; i < holds.length; i++) {
-    x[i] = 0;
-    for (const [earlier, gap] of holds[i]) x[i] = Math.max(x[i], x[earlier] + gap);
+// The placement from one end, `step` +1 from the left, -1 from the right: each node as near
+// that end as the nodes already placed allow, as its distance from it; `inner` is each
+// node's child on the side placed first. The arrays are typed and made once a call: a held
+// key lays out dozens of trees of thousands of nodes a second.
+function sweep(nodes, inner, step, { across, slant, nudge }) {
+  const n = nodes.length,
+    x = new Float64Array(n),
+    lastOnLevel = new Int32Array(n).fill(-1); // no tree is deeper than its nodes
+  for (let k = 0; k < n; k++) {
+    const i = step > 0 ? k : n - 1 - k,
+      { depth, parent } = nodes[i];
+    let at = 0;
+    if (k > 0) at = x[i - step] + nudge;
+    if (lastOnLevel[depth] >= 0) at = Math.max(at, x[lastOnLevel[depth]] + across);
+    lastOnLevel[depth] = i;
+    if (parent >= 0 && (parent - i) * step < 0) at = Math.max(at, x[parent] + slant);
+    if (inner[i] >= 0) at = Math.max(at, x[inner[i]] + slant);
+    x[i] = at;
   }
   return x;
 }
 
 // Each node's place across, from 0 for the leftmost, for nodes in ascending order with their
 // depths and parents (as parseDrawing gives them).
-export function columns(nodes, { across, slant, nudge }) {
+export function columns(nodes, rules) {
   const n = nodes.length,
-    before = [], // what holds each node from the left
-    after = []; // and from the right, with indices counted from the end
-  for (let i = 0; i < n; i++) (before.push([]), after.push([]));
-  const hold = (earlier, later, gap) => {
-    before[later].push([earlier, gap]);
-    after[n - 1 - earlier].push([n - 1 - later, gap]);
-  };
-  const lastOnLevel = [];
+    left = new Int32Array(n).fill(-1),
+    right = new Int32Array(n).fill(-1);
   nodes.forEach((node, i) => {
-    if (i > 0) hold(i - 1, i, nudge);
-    const previous = lastOnLevel[node.depth];
-    if (previous !== undefined) hold(previous, i, across);
-    lastOnLevel[node.depth] = i;
-    if (node.parent >= 0) hold(Math.min(i, node.parent), Math.max(i, node.parent), slant);
+    if (node.parent >= 0) (node.side === "/" ? right : left)[node.parent] = i;
   });
-  const left = leftmost(before),
-    right = leftmost(after);
+  const fromLeft = sweep(nodes, left, 1, rules),
+    fromRight = sweep(nodes, right, -1, rules);
   // The longest chain of holds is the same one read backwards: both have this width.
-  const width = left[n - 1] ?? 0;
-  return left.map((at, i) => (at + width - right[n - 1 - i]) / 2);
+  const width = n > 0 ? fromLeft[n - 1] : 0;
+  return Array.from(fromLeft, (at, i) => (at + width - fromRight[i]) / 2);
 }

@@ -3,12 +3,14 @@
 // program's drawings (drawing.js), as a picture (picture.js, zoomed by hand by gestures.js)
 // and a table (treetable.js), its answers spoken (answers.js); around it the Step slider
 // (steps.js, from births.js), Share and links (share.js), files (files.js), downloads
-// (saving.js), progress (progress.js) and the window (viewport.js). This file builds them,
-// wires the controls and schedules the frames; calls go one way, from here down.
+// (saving.js), progress (progress.js) and the window (viewport.js), all timed by one
+// scheduler (frames.js). This file builds them, wires the controls and says what is due
+// when; calls go one way, from here down.
 import { answer } from "./answers.js";
 import { Births } from "./births.js";
 import { Drawings } from "./drawing.js";
 import { Field } from "./field.js";
+import { Frames } from "./frames.js";
 import { openFiles } from "./files.js";
 import { handGestures } from "./gestures.js";
 import { loadModule } from "./loading.js";
@@ -34,14 +36,18 @@ const screenMilliseconds = 50;
 const $ = (id) => document.getElementById(id);
 $("not-started").remove(); // the scripts run
 const line = $("line");
-const screen = new Screen({
-  scroller: $("screen"),
-  transcript: $("transcript"),
-  field: line,
-  notice: $("dropped"),
-  probe: $("probe"),
-});
-const picture = new Picture($("picture"), $("picture-frame"), $("picture-caption"));
+const frames = new Frames();
+const screen = new Screen(
+  {
+    scroller: $("screen"),
+    transcript: $("transcript"),
+    field: line,
+    notice: $("dropped"),
+    probe: $("probe"),
+  },
+  frames,
+);
+const picture = new Picture($("picture"), $("picture-frame"), $("picture-caption"), frames);
 const table = new TreeTable($("tree-details"), $("tree-table").tBodies[0]);
 const steps = new Steps($("step"), $("step-number"), $("step-count"), (tree, newest, step) =>
   show(tree, newest, 0, step),
@@ -60,21 +66,23 @@ const field = new Field(line, {
   endInput: () => session.program.endInput(),
   stop,
 });
-const viewport = new Viewport({
-  session: document.querySelector(".session"),
-  screen: $("screen"),
-  field: line,
-  frame: $("picture-frame"),
-  showPicture: $("show-picture"),
-  showText: $("show-text"),
-});
+const viewport = new Viewport(
+  {
+    session: document.querySelector(".session"),
+    screen: $("screen"),
+    field: line,
+    frame: $("picture-frame"),
+    showPicture: $("show-picture"),
+    showText: $("show-text"),
+  },
+  frames,
+);
 
 // The session now: its program, the drawings it has written, and what is due on screen.
 const session = {
   program: null,
   drawings: new Drawings(),
   births: new Births(), // where each node was born, for the Step slider
-  frameAsked: false,
   pictureAsked: false,
   lastPicture: 0,
   lastScreen: 0,
@@ -83,13 +91,10 @@ const session = {
 };
 
 function schedule() {
-  if (session.frameAsked) return;
-  session.frameAsked = true;
-  requestAnimationFrame(paint);
+  frames.frame(paint);
 }
 
 function paint() {
-  session.frameAsked = false;
   if (quiet() || performance.now() - session.lastScreen >= screenMilliseconds) {
     screen.render();
     if (quiet()) viewport.keepFieldInWindow(); // once output stops: it costs a layout
@@ -102,7 +107,7 @@ function paint() {
   // of the two only.
   const interval = Math.max(pictureMilliseconds, picture.cost / pictureShare);
   if (performance.now() - session.lastPicture >= interval || quiet()) {
-    if (!session.pictureAsked) pictureChannel.port2.postMessage(null);
+    if (!session.pictureAsked) frames.task(drawLatest);
     session.pictureAsked = true;
   } else {
     schedule(); // the picture is due later
@@ -115,8 +120,8 @@ function show(tree, newest, spent, step = null) {
   table.show(tree);
 }
 
-const pictureChannel = new MessageChannel();
-pictureChannel.port1.onmessage = () => {
+// The latest complete drawing in the picture, and the page's state once the program waits.
+function drawLatest() {
   session.pictureAsked = false;
   const program = session.program,
     drawings = session.drawings;
@@ -140,7 +145,7 @@ pictureChannel.port1.onmessage = () => {
     document.body.dataset.state = program.alive ? "waiting" : "ended";
     if (program.alive) speak(program);
   }
-};
+}
 
 // Once the program waits: the field is named by the prompt it waits with, and what it
 // answered since the page last spoke goes to the live region.
@@ -192,7 +197,7 @@ async function start() {
       schedule();
     },
     waiting() {
-      if (linkInput.pending) nextLinkLine.port2.postMessage(null);
+      if (linkInput.pending) frames.task(typeLinkLine);
       schedule();
     },
     running() {
@@ -277,12 +282,11 @@ openFiles(
   type,
 );
 
-// A link's #input= is typed a line at each prompt. A message rather than a timer: a link
-// of many lines is not held back a few ms a line.
-const nextLinkLine = new MessageChannel();
-nextLinkLine.port1.onmessage = () => {
+// A link's #input= is typed a line at each prompt, in a task: a link of many lines is not
+// held back a few ms a line.
+function typeLinkLine() {
   if (linkInput.pending && session.program.waiting) field.enter(line.value + linkInput.next());
-};
+}
 
 // What the tests read: the kept text exactly as the screen shows it.
 window.quillmere = { transcript: () => screen.text() };

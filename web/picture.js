@@ -36,31 +36,31 @@ function wrap(words, width) {
   return lines;
 }
 
-// Calls back once the browser has drawn the next frame: what a change to the picture costs
-// is mostly the browser's own work on it, after the script has run.
-const painted = new MessageChannel();
-let paintedCallbacks = [];
-painted.port1.onmessage = () => {
-  const callbacks = paintedCallbacks;
-  paintedCallbacks = [];
-  for (const callback of callbacks) callback();
-};
-function afterPaint(callback) {
-  requestAnimationFrame(() => {
-    paintedCallbacks.push(callback);
-    painted.port2.postMessage(null);
-  });
-}
-
 export class Picture {
-  constructor(svg, frame, caption) {
-    this.svg = svg;
-    this.frame = frame;
-    this.caption = caption;
+  // The <svg>, its scrolling frame, the caption, and the page's scheduler (frames.js).
+  constructor(svg, frame, caption, frames) {
+    Object.assign(this, { svg, frame, caption, frames });
     this.work = null; // the values still to add, for the picture being drawn
     this.size = "auto"; // 'auto', 'fit' (Fit was pressed), or the scale zoomed to
     this.shape = { width: 1, height: 1, newest: null }; // the picture's own size, and its newest node
     this.current = 1; // the scale, one for both ways, so that nothing changes its shape
+    // The picture's elements are made once and only changed: a held key draws dozens of
+    // pictures of thousands of values a second, and new elements for each would be garbage
+    // faster than the collector comes. The newest node's box is there only while there is one.
+    const element = (tag, className) => {
+      const made = document.createElementNS(svg.namespaceURI, tag);
+      made.setAttribute("class", className);
+      return made;
+    };
+    this.paths = {
+      edges: element("path", "edges"),
+      way: element("path", "way"),
+      boxes: element("path", "boxes"),
+      newest: element("path", "newest"),
+    };
+    this.group = element("g", "nodes");
+    this.texts = [];
+    svg.replaceChildren(this.paths.edges, this.paths.way, this.paths.boxes, this.group);
   }
 
   // Sizes the picture in its frame: whole when it fits with its values readable, or once
@@ -132,27 +132,32 @@ export class Picture {
     const depth = nodes.reduce((deepest, node) => Math.max(deepest, node.depth), 0);
     const width = margin * 2 + boxWidth + (across.at(-1) ?? 0),
       height = margin * 2 + depth * down + 24;
-    const box = (i) =>
-      `M${x(i) - boxWidth / 2 + 12} ${y(nodes[i].depth) - 12}h${boxWidth - 24}` +
-      `a12 12 0 0 1 0 24h${24 - boxWidth}a12 12 0 0 1 0-24z`;
+    // Every box is the same shape from its top left corner: the boxes of thousands of nodes
+    // are one path built with few numbers written out.
+    const shape = `h${boxWidth - 24}a12 12 0 0 1 0 24h${24 - boxWidth}a12 12 0 0 1 0-24z`;
+    const box = (i) => `M${x(i) - boxWidth / 2 + 12} ${y(nodes[i].depth) - 12}${shape}`;
     const edge = (i) =>
       `M${x(nodes[i].parent)} ${y(nodes[i].depth - 1)}L${x(i)} ${y(nodes[i].depth)}`;
-    const edges = [],
-      boxes = [];
-    nodes.forEach((node, i) => {
-      if (node.parent >= 0) edges.push(edge(i));
-      if (i !== newest) boxes.push(box(i));
-    });
+    let edges = "",
+      boxes = "";
+    for (let i = 0; i < nodes.length; i++) {
+      if (nodes[i].parent >= 0) edges += edge(i);
+      if (i !== newest) boxes += box(i);
+    }
     // The newest value's way down: the edges from the root to it.
     const path = wayDown(nodes, newest);
     const wayEdges = path.length > 0 ? [...path.slice(1), newest].map(edge) : [];
     const svg = this.svg;
     svg.setAttribute("viewBox", `0 0 ${width} ${height}`);
-    svg.innerHTML =
-      `<path class="edges" d="${edges.join("")}"/><path class="way" d="${wayEdges.join("")}"/>` +
-      `<path class="boxes" d="${boxes.join("")}"/>` +
-      (newest >= 0 ? `<path class="newest" d="${box(newest)}"/>` : "") +
-      '<g class="nodes"></g>';
+    const paths = this.paths;
+    paths.edges.setAttribute("d", edges);
+    paths.way.setAttribute("d", wayEdges.join(""));
+    paths.boxes.setAttribute("d", boxes);
+    if (newest >= 0) {
+      paths.newest.setAttribute("d", box(newest));
+      this.group.before(paths.newest);
+    } else paths.newest.remove();
+    this.group.replaceChildren();
     const way = new Set(path);
     this.caption.textContent =
       nodes.length === 0
@@ -177,7 +182,6 @@ export class Picture {
       step: 0,
       placed: 0,
       cost: 0,
-      group: svg.lastChild,
     });
     this.addTexts(work, started);
   }
@@ -186,25 +190,41 @@ export class Picture {
   addTexts(work, started = performance.now()) {
     if (work !== this.work) return; // a newer picture has replaced this one
     const { nodes, x, y, way, focus } = work;
-    let html = "";
-    for (let added = 0; added < textsPerFrame && work.placed < nodes.length; work.step++) {
+    const added = document.createDocumentFragment();
+    for (let count = 0; count < textsPerFrame && work.placed < nodes.length; work.step++) {
       const step = work.step,
         i = focus + (step % 2 ? (step + 1) / 2 : -step / 2);
       if (i < 0 || i >= nodes.length) continue;
-      html += `<text x="${x(i)}" y="${y(nodes[i].depth)}"${way.has(i) ? ' class="path"' : ""}>${nodes[i].value}</text>`;
-      added++;
+      const text = this.text(work.placed);
+      text.setAttribute("x", x(i));
+      text.setAttribute("y", y(nodes[i].depth));
+      if (way.has(i)) text.setAttribute("class", "path");
+      else text.removeAttribute("class");
+      text.firstChild.data = nodes[i].value;
+      added.append(text);
+      count++;
       work.placed++;
     }
-    work.group.insertAdjacentHTML("beforeend", html);
+    this.group.append(added);
     const scripted = performance.now() - started;
-    afterPaint(() => {
+    this.frames.afterPaint(() => {
       // The browser's part: the time from the frame's start to its end, at most.
       work.cost += scripted + Math.max(0, performance.now() - work.frameStart);
     });
-    requestAnimationFrame((frameStart) => {
+    this.frames.frame((frameStart) => {
       work.frameStart = frameStart;
       if (work.placed < nodes.length) this.addTexts(work);
     });
+  }
+
+  // The kth of the kept <text> elements, made the first time it is needed.
+  text(k) {
+    while (this.texts.length <= k) {
+      const text = document.createElementNS(this.svg.namespaceURI, "text");
+      text.append("");
+      this.texts.push(text);
+    }
+    return this.texts[k];
   }
 
   // The picture as it is shown, as a file of its own: the part of it in the frame at the

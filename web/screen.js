@@ -12,8 +12,10 @@ const extraColumns = 100; // and left and right of the columns in view
 const fieldColumns = 24; // the field's width, where the view has room
 
 export class Screen {
-  constructor({ scroller, transcript, field, notice, probe }) {
-    Object.assign(this, { scroller, transcript, field, notice, probe });
+  // Its elements, and the page's scheduler (frames.js).
+  constructor({ scroller, transcript, field, notice, probe }, frames) {
+    Object.assign(this, { scroller, transcript, field, notice, probe, frames });
+    this.redraw = () => this.render();
     this.following = true; // the view follows new output unless scrolled back
     this.scrollTop = 0;
     this.scrollLeft = 0;
@@ -38,12 +40,7 @@ export class Screen {
   // page's frame, which renders it.
   changed() {
     this.dirty = true;
-    if (this.frameAsked) return;
-    this.frameAsked = true;
-    requestAnimationFrame(() => {
-      this.frameAsked = false;
-      this.render();
-    });
+    this.frames.frame(this.redraw);
   }
 
   measure() {

@@ -2,7 +2,7 @@
 // and above the on-screen keyboard; in a short window, with the field in view.
 export class Viewport {
   // The session, its screen, the field, the picture's frame, and the buttons between them.
-  constructor({ session, screen, field, frame, showPicture, showText }) {
+  constructor({ session, screen, field, frame, showPicture, showText }, frames) {
     Object.assign(this, { screen, field });
     showPicture.addEventListener("click", () => frame.scrollIntoView({ block: "end" }));
     // Back to the whole session: its controls at the top of the window, the latest lines and
@@ -20,7 +20,7 @@ export class Viewport {
         "--keyboard",
         `${Math.max(0, window.innerHeight - seen.height)}px`,
       );
-      requestAnimationFrame(() => {
+      frames.frame(() => {
         if (document.activeElement !== field) return;
         window.scrollBy(0, screen.getBoundingClientRect().bottom - (seen.offsetTop + seen.height));
       });
