@@ -106,12 +106,17 @@ class Page:
         return self.js("return document.body.dataset.state")
 
     def keys(self, *keys):
+        """Keys pressed in the focused element; a line end is the Enter key, which is what
+        every driver sends for it (WebKit's takes a "\n" in a string of several for text)."""
         field = self.driver.switch_to.active_element
         for key in keys:
-            field.send_keys(key)
+            field.send_keys(key.replace("\n", Keys.ENTER))
 
     def chord(self, key):
-        ActionChains(self.driver).key_down(Keys.CONTROL).send_keys(key).key_up(Keys.CONTROL).perform()
+        if self.driver.engine == "firefox":
+            self.driver.chord(key)
+        else:
+            ActionChains(self.driver).key_down(Keys.CONTROL).send_keys(key).key_up(Keys.CONTROL).perform()
 
     def paste(self, text):
         """Text landing in the focused field as a paste lands, line ends and all: inserted by
@@ -126,7 +131,18 @@ class Page:
                     text)
 
     def control_v(self, text):
-        """A person's paste: text on the browser's clipboard, then Ctrl+V in the focused field."""
+        """A person's paste: text on the browser's clipboard, then Ctrl+V in the focused field.
+        WebKit's driver cannot reach the clipboard: there the paste event that Ctrl+V fires
+        is made by hand, with the text in its clipboardData."""
+        if self.driver.engine == "firefox":
+            self.js("return navigator.clipboard.writeText(arguments[0])", text)
+            self.driver.chord("v")
+            return
+        if self.driver.engine == "webkit":
+            self.js("const data = new DataTransfer(); data.setData('text/plain', arguments[0]);"
+                    "document.activeElement.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data,"
+                    " bubbles: true, cancelable: true}));", text)
+            return
         origin = re.match(r"\w+://[^/]+", self.driver.current_url).group(0)
         self.driver.execute_cdp_cmd("Browser.grantPermissions", {
             "origin": origin, "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
@@ -216,16 +232,11 @@ def typing(driver, base, downloads):
           "Backspace edits the line: 19, Backspace, 2 sends 12")
 
     # Save output and Save input: the bytes a pipe gets, the bytes typed.
-    page.click("save-output")
-    page.click("save-input")
-    saved = wait_for(lambda: all(os.path.exists(os.path.join(downloads, f)) for f in
-                                 ("quillmere-output.txt", "quillmere-input.txt")))
     typed = b"50\nabc\n70\n12\n"
-    if check(saved, "Save output and Save input download their files"):
-        with open(os.path.join(downloads, "quillmere-output.txt"), "rb") as f:
-            check(f.read() == native_output(typed), "Save output: exactly the native program's bytes")
-        with open(os.path.join(downloads, "quillmere-input.txt"), "rb") as f:
-            check(f.read() == typed, "Save input: exactly the bytes typed")
+    output = saved(page, "save-output", "quillmere-output.txt", downloads, size=len(native_output(typed)))
+    check(output == native_output(typed), f"Save output: exactly the native program's bytes ({len(output or b'')})")
+    input = saved(page, "save-input", "quillmere-input.txt", downloads, size=len(typed))
+    check(input == typed, f"Save input: exactly the bytes typed ({input!r})")
 
     # Each way of ending, then Start again on a fresh, empty tree.
     endings = [
@@ -271,8 +282,9 @@ def pasting(driver, base, downloads):
     page.keys("12", Keys.LEFT)
     page.control_v("3\n4\n5")
     check(wait_for(lambda: page.transcript() == pasted_transcript("13\n4\n")) and
-          page.js("return document.getElementById('line').value") == "52",
-          "Ctrl+V of lines between typed 1 and 2 sends 13 and 4, and leaves 52 in the field")
+          page.js(FIELD_VALUE) == "52",
+          "Ctrl+V of lines between typed 1 and 2 sends 13 and 4, and leaves 52 in the field "
+          f"({page.js(FIELD_VALUE)!r})")
 
     # Old files end their lines with a lone carriage return; a terminal takes it as a line end.
     restart(page)
@@ -301,6 +313,7 @@ def pasting(driver, base, downloads):
     page.shot("sorted_100")
 
 
+FIELD_VALUE = "return document.getElementById('line').value"
 REACH = """
 const [text, sideways] = arguments;
 const scroller = document.getElementById('screen'), transcript = document.getElementById('transcript');
@@ -514,7 +527,10 @@ return overlaps;
 # The picture's scale each way, its size and its frame's, and a value's width to height.
 SHAPE = """
 const svg = document.getElementById('picture'), frame = document.getElementById('picture-frame');
-const value = svg.querySelector('.newest').getBoundingClientRect();  // the newest value's box
+// The newest value's box as drawn, its stroke left out (which Firefox's client rects count):
+// its outline as the screen's transform maps it.
+const mark = svg.querySelector('.newest'), outline = mark.getBBox(), toScreen = mark.getScreenCTM();
+const value = {width: outline.width * Math.hypot(toScreen.a, toScreen.b), height: outline.height * Math.hypot(toScreen.c, toScreen.d)};
 return {across: svg.width.baseVal.value / svg.viewBox.baseVal.width, down: svg.height.baseVal.value / svg.viewBox.baseVal.height,
         scale: svg.width.baseVal.value / svg.viewBox.baseVal.width, width: svg.width.baseVal.value,
         height: svg.height.baseVal.value, frame: [frame.clientWidth, frame.clientHeight], value: value.width / value.height};
@@ -599,7 +615,8 @@ def picture(driver, base, downloads):
         if step == 3:
             check(page.nodes()["newest"] == ["70"] and "70 > 50: right" in caption(),
                   f"at step 3 the newest is 70, its way down said: {page.nodes()['newest']}")
-    check(accessible_name(driver, "#step") == "Step", f"the slider is named Step: {accessible_name(driver, '#step')!r}")
+    if driver.engine == "chromium":  # the accessibility tree, through Chromium's own protocol
+        check(accessible_name(driver, "#step") == "Step", f"the slider is named Step: {accessible_name(driver, '#step')!r}")
     # A step typed in the number beside it.
     number = driver.find_element(By.ID, "step-number")
     number.click()
@@ -622,9 +639,8 @@ def picture(driver, base, downloads):
     page.wait_picture(8)
     page.click("save-picture")
     saved = os.path.join(downloads, "quillmere-tree.svg")
-    if check(wait_for(lambda: os.path.exists(saved)), "Save picture downloads quillmere-tree.svg"):
-        with open(saved, encoding="utf-8") as f:
-            content = f.read()
+    content = wait_for(lambda: saved_picture(downloads))
+    if check(content, "Save picture downloads quillmere-tree.svg"):
         tree = ElementTree.fromstring(content)
         svg = "{http://www.w3.org/2000/svg}"
         values = [t.text for t in tree.iter(svg + "text") if t.get("class") != "caption"]
@@ -649,8 +665,8 @@ def picture(driver, base, downloads):
         restart(page)
         page.paste(text)
         page.wait_picture(len(text.split()), 60)
-        if name == "1..200":  # far larger than its frame: room to zoom around any point
-            zoomed_by_hand(page)
+        if name == "1..200" and driver.engine == "chromium":  # far larger than its frame: room to zoom
+            zoomed_by_hand(page)  # around any point; the wheel, drag and pinch come through Chromium's protocol
         elif name == "30 random values":
             overlaps = page.js(OVERLAPS)
             check(overlaps == 0, f"at the default scale no value of {name} overlaps another ({overlaps} do)")
@@ -672,8 +688,7 @@ def picture(driver, base, downloads):
             path = os.path.join(downloads, "quillmere-tree.svg")
             os.remove(path)
             page.click("save-picture")
-            wait_for(lambda: finished(downloads, "quillmere-tree.svg"))
-            root = ElementTree.parse(path).getroot()
+            root = ElementTree.fromstring(wait_for(lambda: saved_picture(downloads)) or "<none/>")
             inner = root.find("{http://www.w3.org/2000/svg}svg")
             shown = [float(inner.get("width")), float(inner.get("height"))]
             check(shown[0] <= after["frame"][0] + 1 and shown[1] <= after["frame"][1] + 1 and
@@ -772,10 +787,13 @@ def rendered_inside(path, values):
 
 def drawn_shape(page):
     """The picture as (value, level) of each node and ((value, level), (value, level)) of each
-    edge, read from where they are drawn, and the newest node's value."""
+    edge, read from where they are drawn, and the newest node's value; None while values
+    are still being added, a frame's worth at a time."""
     picture = page.nodes()
     levels = sorted({y for _, _, y in picture["nodes"]})
     at = {(x, y): (value, levels.index(y)) for value, x, y in picture["nodes"]}
+    if any(tuple(end) not in at for edge in picture["edges"] for end in edge):
+        return None
     return (sorted(at.values()), sorted((at[tuple(p)], at[tuple(c)]) for p, c in picture["edges"]),
             picture["newest"])
 
@@ -908,10 +926,11 @@ def zoomed(driver, base, downloads):
         page.wait_picture(30, 60)
         wait_for(lambda: page.state() == "waiting")
         where = f"at 200% of {size[0] * 2} x {size[1] * 2}"
-        picture = page.js(IN_VIEW, "picture-frame") or page.js(IN_VIEW, "show-picture")
-        check(page.js(IN_VIEW, "line") and page.js(IN_VIEW, "screen") and picture and page.js(SIDEWAYS) <= 0,
+        seen = {what: page.js(IN_VIEW, what) for what in ("line", "screen", "picture-frame", "show-picture")}
+        check(seen["line"] and seen["screen"] and (seen["picture-frame"] or seen["show-picture"]) and
+              page.js(SIDEWAYS) <= 0,
               f"{where}: the field, the transcript and the picture or its button are in view, "
-              f"nothing sideways ({page.js(SIDEWAYS)} px)")
+              f"nothing sideways ({page.js(SIDEWAYS)} px; in view: {[w for w in seen if seen[w]]})")
         page.shot(f"zoomed-{size[0] * 2}")
 
 
@@ -1080,6 +1099,15 @@ def saved(page, button, name, downloads, seconds=20, size=None):
         os.remove(path)
     page.click(button)
     return wait_for(lambda: finished(downloads, name, size) and open(path, "rb").read(), seconds)
+
+
+def saved_picture(downloads):
+    """The saved picture's text once it is all there (WebKit writes the file as it goes)."""
+    if not finished(downloads, "quillmere-tree.svg"):
+        return None
+    with open(os.path.join(downloads, "quillmere-tree.svg"), encoding="utf-8") as f:
+        text = f.read()
+    return text if text.endswith("</svg>\n") else None
 
 
 def finished(downloads, name, size=None):
@@ -1338,6 +1366,11 @@ def main():
 
 
 def requests_in(driver):
+    """The addresses the page asked for: from Chromium's network log, which also has those
+    that failed, or else as the page's own resource timing has them."""
+    if driver.engine != "chromium":
+        return driver.execute_script("return [location.href, ...performance.getEntriesByType('resource')"
+                                     ".map((entry) => entry.name)]")
     urls = []
     for entry in driver.get_log("performance"):
         message = json.loads(entry["message"])["message"]

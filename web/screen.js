@@ -50,6 +50,14 @@ export class Screen {
     this.viewHeight = this.scroller.clientHeight;
     this.viewWidth = this.scroller.clientWidth;
     this.padding = { top: this.transcript.offsetTop, left: this.transcript.offsetLeft };
+    // Scrollbars that float over the text (WebKitGTK's, a phone's) take no room of their
+    // own, and cover the last row and the widest line's end when they show: those get room
+    // past them.
+    const scrolls = document.createElement("div");
+    scrolls.style.cssText = "position: absolute; visibility: hidden; overflow: scroll; width: 4rem";
+    this.scroller.append(scrolls);
+    this.floating = scrolls.offsetWidth === scrolls.clientWidth ? 1.5 * this.rowHeight : 0;
+    scrolls.remove();
   }
 
   clear() {
@@ -79,8 +87,8 @@ export class Screen {
     this.dirty = false;
     const back = this.scrollback,
       rowHeight = this.rowHeight;
-    const height = back.rows * rowHeight,
-      width = (back.widest + 2) * this.charWidth;
+    const height = back.rows * rowHeight + this.floating,
+      width = (back.widest + 2) * this.charWidth + this.floating;
     this.transcript.style.height = `${height}px`;
     this.transcript.style.width = `${width}px`;
     this.height = height + this.padding.top * 2;

@@ -35,6 +35,10 @@ export class Viewport {
     const field = this.field.getBoundingClientRect(),
       foot = this.screen.getBoundingClientRect().bottom;
     if (field.bottom <= window.innerHeight) return;
-    window.scrollBy(0, Math.min(foot, field.top + window.innerHeight / 2) - window.innerHeight);
+    // Whole pixels up, so that a browser that scrolls by whole pixels leaves no part below.
+    window.scrollBy(
+      0,
+      Math.ceil(Math.min(foot, field.top + window.innerHeight / 2) - window.innerHeight),
+    );
   }
 }

@@ -39,6 +39,8 @@ PREFERENCES = {
     "network.captive-portal-service.enabled": False,
     "network.connectivity-service.enabled": False,
     "extensions.update.enabled": False,
+    # the clipboard written by script without a click first, so that a test can press Ctrl+V
+    "dom.events.testing.asyncClipboard": True,
 }
 
 # WebDriver's key codes, as Selenium's Keys has them.
@@ -93,12 +95,18 @@ def _python(remote):
 
 
 class Element:
+    """The element a selector finds, or with None the focused one."""
+
     def __init__(self, driver, selector):
         self.driver, self.selector = driver, selector
 
     def _call(self, body, *args):
-        return self.driver.execute_script(f"const e = document.querySelector(arguments[0]); {body}",
-                                          self.selector, *args)
+        return self.driver.execute_script(
+            "const e = arguments[0] === null ? document.activeElement : document.querySelector(arguments[0]);"
+            f" {body}", self.selector, *args)
+
+    def is_displayed(self):
+        return self._call("return e.getClientRects().length > 0 && getComputedStyle(e).visibility === 'visible'")
 
     @property
     def text(self):
@@ -115,8 +123,12 @@ class Element:
                               "actions": [{"type": "pointerMove", "x": int(x), "y": int(y)},
                                           {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]}])
 
-    def send_keys(self, text):
-        self.driver.type_keys(text)
+    def send_keys(self, *keys):
+        """Keys typed into the element, focused first as Selenium's send_keys does; Selenium's
+        Keys are the WebDriver codes that BiDi takes."""
+        if self.selector is not None:
+            self._call("e.focus()")
+        self.driver.type_keys("".join(keys))
 
 
 class _SwitchTo:
@@ -125,7 +137,8 @@ class _SwitchTo:
 
     @property
     def active_element(self):
-        return Element(self.driver, ":focus")
+        # not ":focus", which a headless window that never had the focus matches nothing for
+        return Element(self.driver, None)
 
 
 class Firefox:
