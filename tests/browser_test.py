@@ -36,6 +36,7 @@ if not browser.available(engine):
     print(f"no {engine}: {browser.ENGINES[engine]}")
     sys.exit(1 if required else 77)
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.webdriver.remote.command import Command  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 
@@ -545,6 +546,35 @@ return {scale, left: frame.scrollLeft, top: frame.scrollTop, x: box.left + box.w
 """
 
 
+def pointer_drag(driver, start, end):
+    """A mouse dragged from one point of the window to another, in a few moves, as WebDriver's
+    actions make it in every engine."""
+    moves = [{"type": "pointerMove", "duration": 50, "x": int(start[0] + (end[0] - start[0]) * k / 4),
+              "y": int(start[1] + (end[1] - start[1]) * k / 4)} for k in range(1, 5)]
+    sources = [{"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+                "actions": [{"type": "pointerMove", "x": int(start[0]), "y": int(start[1])},
+                            {"type": "pointerDown", "button": 0}, *moves, {"type": "pointerUp", "button": 0}]}]
+    if driver.engine == "firefox":
+        driver.perform(sources)
+    else:
+        driver.execute(Command.W3C_ACTIONS, {"actions": sources})
+
+
+def drag_selects_nothing(page):
+    """A drag from a value across others pans the picture and selects none of them."""
+    start = page.js("const frame = document.getElementById('picture-frame'), box = frame.getBoundingClientRect();"
+                    "const r = [...frame.querySelectorAll('.nodes text')].map((t) => t.getBoundingClientRect())"
+                    ".find((r) => r.left > box.left + 10 && r.right < box.right - 170 && r.top > box.top + 10"
+                    " && r.bottom < box.bottom - 30);"
+                    "return r ? [r.left + r.width / 2, r.top + r.height / 2, frame.scrollLeft] : null")
+    if not check(start is not None and start[2] > 150, f"a value in view with room to drag it right: {start}"):
+        return
+    pointer_drag(page.driver, start[:2], (start[0] + 150, start[1] + 10))
+    selected, left = page.js("return [getSelection().toString(), document.getElementById('picture-frame').scrollLeft]")
+    check(selected == "" and left < start[2], f"a drag across the values pans the picture from {start[2]} to {left} "
+                                              f"and selects nothing ({selected[:40]!r})")
+
+
 def zoomed_by_hand(page):
     """Ctrl and the wheel, a pinch and + and - zoom the picture; a drag pans it."""
     driver = page.driver
@@ -667,6 +697,8 @@ def picture(driver, base, downloads):
         page.wait_picture(len(text.split()), 60)
         if name == "1..200" and driver.engine == "chromium":  # far larger than its frame: room to zoom
             zoomed_by_hand(page)  # around any point; the wheel, drag and pinch come through Chromium's protocol
+        if name == "3,000 random values":  # at its own size, its values all around the newest
+            drag_selects_nothing(page)
         elif name == "30 random values":
             overlaps = page.js(OVERLAPS)
             check(overlaps == 0, f"at the default scale no value of {name} overlaps another ({overlaps} do)")
