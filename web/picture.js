@@ -8,33 +8,14 @@ import { wayDown } from "./tree.js";
 import { columns } from "./layout.js";
 
 const textsPerFrame = 150;
+const drawnWhole = 1000; // a larger tree's boxes and edges are drawn only near the view
+// The values after the first frame's wait until the picture has stood this long: a held key
+// or a drag draws a picture every few frames, and all of each one's values, laid out and
+// dropped, would be garbage faster than the collector comes.
+const settleMilliseconds = 100;
 export const emptyCaption = "The tree is empty.";
 const readable = 12 / 13; // the least scale at which a value, 13 px in the picture's own units, is 12 px tall
 const hidden = 6 / 13; // below this scale the values are too small to read, and left out
-
-// The light scheme's colours, as quillmere.css has them: a saved picture goes on paper and
-// slides, whatever the scheme of the page it came from.
-const paper = {
-  text: "#1d1d1f",
-  panel: "#ffffff",
-  edge: "#7a7a74",
-  accent: "#0b5cad",
-  node: "#eef3fa",
-  newest: "#ffd866",
-};
-// How far below its middle a value's baseline goes: digits are about 0.7 em tall.
-const valueDrop = 13 * 0.35;
-
-// The caption's words in lines of at most `width` characters.
-function wrap(words, width) {
-  const lines = [];
-  for (const word of words.split(" ")) {
-    if (lines.length > 0 && lines.at(-1).length + 1 + word.length <= width)
-      lines[lines.length - 1] += ` ${word}`;
-    else lines.push(word);
-  }
-  return lines;
-}
 
 export class Picture {
   // The <svg>, its scrolling frame, the caption, and the page's scheduler (frames.js).
@@ -61,6 +42,55 @@ export class Picture {
     this.group = element("g", "nodes");
     this.texts = [];
     svg.replaceChildren(this.paths.edges, this.paths.way, this.paths.boxes, this.group);
+    this.outline = null; // what drawPaths needs of the picture shown
+    this.redrawPaths = () => this.drawPaths();
+    frame.addEventListener("scroll", () => {
+      const drawn = this.outline?.around;
+      if (!drawn) return;
+      const [left, top, width, height] = this.view();
+      if (Math.abs(left - drawn[0]) > width / 2 || Math.abs(top - drawn[1]) > height / 2)
+        frames.frame(this.redrawPaths);
+    });
+  }
+
+  // The part of the picture in the frame, in the picture's units: left, top, width, height.
+  view() {
+    const frame = this.frame,
+      scale = this.current;
+    return [frame.scrollLeft, frame.scrollTop, frame.clientWidth, frame.clientHeight].map(
+      (pixels) => pixels / scale,
+    );
+  }
+
+  // The boxes and the edges. Of a tree of thousands only those within a view's width and
+  // height of the view are drawn, as the screen draws only its rows in view, and again
+  // once it has moved half a view: a held key draws dozens of pictures a second, and the
+  // paths of every node each time were garbage faster than the collector came.
+  drawPaths() {
+    if (this.outline === null) return;
+    const { nodes, x, y, box, edge, newest } = this.outline;
+    const [left, top, width, height] = this.view();
+    const culled = nodes.length > drawnWhole && width > 0 && height > 0;
+    // Whether a box from (x0, y0) to (x1, y1) is near the view.
+    const near = (x0, y0, x1, y1) =>
+      !culled ||
+      (x1 >= left - width &&
+        x0 <= left + 2 * width &&
+        y1 >= top - height &&
+        y0 <= top + 2 * height);
+    let edges = "",
+      boxes = "";
+    for (let i = 0; i < nodes.length; i++) {
+      const { parent, depth } = nodes[i];
+      if (parent >= 0) {
+        const [from, to] = [x(parent), x(i)];
+        if (near(Math.min(from, to), y(depth - 1), Math.max(from, to), y(depth))) edges += edge(i);
+      }
+      if (i !== newest && near(x(i), y(depth), x(i), y(depth))) boxes += box(i);
+    }
+    this.paths.edges.setAttribute("d", edges);
+    this.paths.boxes.setAttribute("d", boxes);
+    this.outline.around = culled ? [left, top] : null;
   }
 
   // Sizes the picture in its frame: whole when it fits with its values readable, or once
@@ -94,6 +124,7 @@ export class Picture {
       frame.scrollLeft = newest[0] * scale - frame.clientWidth / 2;
       frame.scrollTop = newest[1] * scale - frame.clientHeight * 0.7;
     }
+    this.drawPaths();
   }
 
   // Back to the default view: whole if readable, otherwise at its own size.
@@ -138,21 +169,13 @@ export class Picture {
     const box = (i) => `M${x(i) - boxWidth / 2 + 12} ${y(nodes[i].depth) - 12}${shape}`;
     const edge = (i) =>
       `M${x(nodes[i].parent)} ${y(nodes[i].depth - 1)}L${x(i)} ${y(nodes[i].depth)}`;
-    let edges = "",
-      boxes = "";
-    for (let i = 0; i < nodes.length; i++) {
-      if (nodes[i].parent >= 0) edges += edge(i);
-      if (i !== newest) boxes += box(i);
-    }
     // The newest value's way down: the edges from the root to it.
     const path = wayDown(nodes, newest);
     const wayEdges = path.length > 0 ? [...path.slice(1), newest].map(edge) : [];
     const svg = this.svg;
     svg.setAttribute("viewBox", `0 0 ${width} ${height}`);
     const paths = this.paths;
-    paths.edges.setAttribute("d", edges);
     paths.way.setAttribute("d", wayEdges.join(""));
-    paths.boxes.setAttribute("d", boxes);
     if (newest >= 0) {
       paths.newest.setAttribute("d", box(newest));
       this.group.before(paths.newest);
@@ -172,6 +195,7 @@ export class Picture {
       height,
       newest: newest >= 0 ? [x(newest), y(nodes[newest].depth)] : null,
     };
+    this.outline = { nodes, x, y, box, edge, newest, around: null };
     this.scale();
     const work = (this.work = {
       nodes,
@@ -182,11 +206,13 @@ export class Picture {
       step: 0,
       placed: 0,
       cost: 0,
+      drawnAt: performance.now(),
     });
     this.addTexts(work, started);
   }
 
-  // The next 150 values, outward from the focus: focus, one after, one before, ...
+  // The next 150 values, outward from the focus: focus, one after, one before, ... The
+  // first come at once, the rest once the picture has stood a moment.
   addTexts(work, started = performance.now()) {
     if (work !== this.work) return; // a newer picture has replaced this one
     const { nodes, x, y, way, focus } = work;
@@ -211,10 +237,14 @@ export class Picture {
       // The browser's part: the time from the frame's start to its end, at most.
       work.cost += scripted + Math.max(0, performance.now() - work.frameStart);
     });
-    this.frames.frame((frameStart) => {
+    const next = (frameStart) => {
       work.frameStart = frameStart;
-      if (work.placed < nodes.length) this.addTexts(work);
-    });
+      if (work.placed >= nodes.length) return;
+      const waited = performance.now() - work.drawnAt;
+      if (waited >= settleMilliseconds) this.addTexts(work);
+      else setTimeout(() => this.frames.frame(next), settleMilliseconds - waited);
+    };
+    this.frames.frame(next);
   }
 
   // The kth of the kept <text> elements, made the first time it is needed.
@@ -225,62 +255,6 @@ export class Picture {
       this.texts.push(text);
     }
     return this.texts[k];
-  }
-
-  // The picture as it is shown, as a file of its own: the part of it in the frame at the
-  // scale on screen, and the caption under it, in the light scheme's colours whatever the
-  // page's, its lines as wide as on screen, with nothing it refers to outside itself. Each value is centred by moving its
-  // baseline, which every SVG renderer honours (not all take dominant-baseline).
-  file() {
-    const { nodes = [], x, y, way } = this.work ?? {},
-      { width, height } = this.shape,
-      scale = this.current,
-      frame = this.frame;
-    const left = frame.scrollLeft / scale,
-      top = frame.scrollTop / scale,
-      shownWidth = Math.min(width - left, frame.clientWidth / scale),
-      shownHeight = Math.min(height - top, frame.clientHeight / scale);
-    const pixels = (units) => Math.round(units * scale);
-    const text = (value) => value.replace(/[<&>]/g, (c) => `&#${c.charCodeAt(0)};`);
-    const paths = [...this.svg.querySelectorAll("path")].map(
-      (path) => `<path class="${path.getAttribute("class")}" d="${path.getAttribute("d")}"/>`,
-    );
-    const values = nodes.map(
-      (node, i) =>
-        `<text x="${x(i)}" y="${y(node.depth) + valueDrop}"${way.has(i) ? ' class="path"' : ""}>${text(node.value)}</text>`,
-    );
-    const lines = wrap(
-      this.caption.textContent,
-      Math.max(20, Math.floor(pixels(shownWidth) / 7.5)),
-    );
-    const pictureHeight = pixels(shownHeight),
-      fileWidth = Math.max(pixels(shownWidth), 160),
-      fileHeight = pictureHeight + 8 + lines.length * 18;
-    const caption = lines.map(
-      (words, i) =>
-        `<text class="caption" x="0" y="${pictureHeight + 20 + i * 18}">${text(words)}</text>`,
-    );
-    return `<?xml version="1.0" encoding="UTF-8"?>
-<svg xmlns="http://www.w3.org/2000/svg" width="${fileWidth}" height="${fileHeight}" viewBox="0 0 ${fileWidth} ${fileHeight}">
-<style>
-.edges { fill: none; stroke: ${paper.edge}; stroke-width: ${2 / scale}; }
-.way { fill: none; stroke: ${paper.accent}; stroke-width: ${4 / scale}; }
-.boxes { fill: ${paper.node}; stroke: ${paper.accent}; stroke-width: ${1.5 / scale}; }
-.newest { fill: ${paper.newest}; stroke: ${paper.text}; stroke-width: ${3 / scale}; }
-text { fill: ${paper.text}; font: 13px "DejaVu Sans Mono", monospace; text-anchor: middle; }
-text.path { fill: ${paper.accent}; font-weight: 700; }
-text.caption { font: 13px "DejaVu Sans", sans-serif; text-anchor: start; }
-</style>
-<rect width="100%" height="100%" fill="${paper.panel}"/>
-<svg width="${pixels(shownWidth)}" height="${pictureHeight}" viewBox="${left} ${top} ${shownWidth} ${shownHeight}">
-${paths.join("\n")}
-<g class="nodes">
-${values.join("\n")}
-</g>
-</svg>
-${caption.join("\n")}
-</svg>
-`;
   }
 
   // What the newest picture has cost so far, all its frames counted.

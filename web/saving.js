@@ -2,6 +2,8 @@
 // program again into parts that the browser keeps (program.js), up to a size every browser
 // can be counted on to hold as one file; past it, or if the browser fails, it says so at
 // once, with the command that writes the same bytes.
+import { pictureFile } from "./picturefile.js";
+
 const largestOutput = 1 << 30;
 const command = "quillmere < quillmere-input.txt > quillmere-output.txt";
 
@@ -44,6 +46,6 @@ export function saving({ output, input, picture: pictureButton, status }, progra
   });
   input.addEventListener("click", () => download("quillmere-input.txt", program().typed()));
   pictureButton.addEventListener("click", () =>
-    download("quillmere-tree.svg", new Blob([picture.file()], { type: "image/svg+xml" })),
+    download("quillmere-tree.svg", new Blob([pictureFile(picture)], { type: "image/svg+xml" })),
   );
 }
