@@ -9,9 +9,9 @@ import { columns } from "./layout.js";
 
 const textsPerFrame = 150;
 const drawnWhole = 1000; // a larger tree's boxes and edges are drawn only near the view
-// The values after the first frame's wait until the picture has stood this long: a held key
-// or a drag draws a picture every few frames, and all of each one's values, laid out and
-// dropped, would be garbage faster than the collector comes.
+// An earlier step's values after the first frame's wait until it has stood this long: a
+// held key or a drag draws a picture every few frames, and all of each one's values, laid
+// out and dropped, would be garbage faster than the collector comes.
 const settleMilliseconds = 100;
 export const emptyCaption = "The tree is empty.";
 const readable = 12 / 13; // the least scale at which a value, 13 px in the picture's own units, is 12 px tall
@@ -206,7 +206,8 @@ export class Picture {
       step: 0,
       placed: 0,
       cost: 0,
-      drawnAt: performance.now(),
+      // an earlier step's values wait; the latest tree's, which output brings, do not
+      settledAt: performance.now() + (step && step[0] !== step[1] ? settleMilliseconds : 0),
     });
     this.addTexts(work, started);
   }
@@ -240,9 +241,9 @@ export class Picture {
     const next = (frameStart) => {
       work.frameStart = frameStart;
       if (work.placed >= nodes.length) return;
-      const waited = performance.now() - work.drawnAt;
-      if (waited >= settleMilliseconds) this.addTexts(work);
-      else setTimeout(() => this.frames.frame(next), settleMilliseconds - waited);
+      const wait = work.settledAt - performance.now();
+      if (wait <= 0) this.addTexts(work);
+      else setTimeout(() => this.frames.frame(next), wait);
     };
     this.frames.frame(next);
   }
