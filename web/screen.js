@@ -30,7 +30,10 @@ export class Screen {
     scroller.addEventListener("scroll", () => {
       this.scrollTop = scroller.scrollTop;
       this.scrollLeft = scroller.scrollLeft;
-      this.following = this.scrollTop + this.viewHeight >= this.height - this.rowHeight / 2;
+      // Against the screen's own sizes as they are now: a scroll that a resize clamped can
+      // come before the resize is observed, and with the old height it read as scrolled back.
+      this.following =
+        this.scrollTop + scroller.clientHeight >= scroller.scrollHeight - this.rowHeight / 2;
       this.changed();
     });
     this.clear();
