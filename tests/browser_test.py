@@ -315,6 +315,7 @@ def pasting(driver, base, downloads):
 
 
 FIELD_VALUE = "return document.getElementById('line').value"
+TWO_FRAMES = "return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))"
 REACH = """
 const [text, sideways] = arguments;
 const scroller = document.getElementById('screen'), transcript = document.getElementById('transcript');
@@ -885,6 +886,7 @@ def classroom(driver, base, downloads):
         page.paste("".join(f"{v}\n" for v in values))
         page.wait_picture(count, 60)
         wait_for(lambda: page.state() == "waiting")
+        page.js(TWO_FRAMES)  # what the frame after the last output brings into the window
         seen = page.js(DRAWN)
         where = f"{count} random values at {size[0]} x {size[1]}"
         left, top, right, bottom = seen["frame"]

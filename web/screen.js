@@ -23,17 +23,15 @@ export class Screen {
     this.viewWidth = 0;
     this.measure();
     new ResizeObserver(() => {
+      const before = [this.viewWidth, this.viewHeight];
       this.measure();
-      this.reveal = true; // a new size may have moved the field out of the window
+      // A new size may have moved the field out of the window; the first notice, which
+      // comes late in a busy WebKit, is no new size, and must not undo a scroll made since.
+      if (this.viewWidth !== before[0] || this.viewHeight !== before[1]) this.reveal = true;
       this.changed();
     }).observe(scroller);
     scroller.addEventListener("scroll", () => {
-      this.scrollTop = scroller.scrollTop;
-      this.scrollLeft = scroller.scrollLeft;
-      // Against the screen's own sizes as they are now: a scroll that a resize clamped can
-      // come before the resize is observed, and with the old height it read as scrolled back.
-      this.following =
-        this.scrollTop + scroller.clientHeight >= scroller.scrollHeight - this.rowHeight / 2;
+      this.scrolled();
       this.changed();
     });
     this.clear();
@@ -44,6 +42,17 @@ export class Screen {
   changed() {
     this.dirty = true;
     this.frames.frame(this.redraw);
+  }
+
+  // Where the screen is scrolled to, and whether that is the end, which new output follows.
+  // Against the screen's own sizes as they are now: a scroll that a resize clamped can come
+  // before the resize is observed, and with the old height it read as scrolled back.
+  scrolled() {
+    const scroller = this.scroller;
+    this.scrollTop = scroller.scrollTop;
+    this.scrollLeft = scroller.scrollLeft;
+    this.following =
+      this.scrollTop + scroller.clientHeight >= scroller.scrollHeight - this.rowHeight / 2;
   }
 
   measure() {
@@ -88,6 +97,11 @@ export class Screen {
   render() {
     if (!this.dirty) return;
     this.dirty = false;
+    // A scroll whose event has not come yet (WebKit can send it after this frame) is where
+    // the user, or a script, put the screen: output must not take it back to the end.
+    const scroller = this.scroller;
+    if (scroller.scrollTop !== this.scrollTop || scroller.scrollLeft !== this.scrollLeft)
+      this.scrolled();
     const back = this.scrollback,
       rowHeight = this.rowHeight;
     const height = back.rows * rowHeight + this.floating,
