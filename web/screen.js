@@ -62,13 +62,15 @@ export class Screen {
     this.viewHeight = this.scroller.clientHeight;
     this.viewWidth = this.scroller.clientWidth;
     this.padding = { top: this.transcript.offsetTop, left: this.transcript.offsetLeft };
-    // Scrollbars that float over the text (WebKitGTK's, a phone's) take no room of their
-    // own, and cover the last row and the widest line's end when they show: those get room
-    // past them.
+    // Scrollbars that float over the text (WebKitGTK's) take no room of their own, and under
+    // a mouse they cover the last row and the widest line's end when they show: those get
+    // room past them. A finger's (a phone's) only show where the view is, and take no touch.
     const scrolls = document.createElement("div");
     scrolls.style.cssText = "position: absolute; visibility: hidden; overflow: scroll; width: 4rem";
     this.scroller.append(scrolls);
-    this.floating = scrolls.offsetWidth === scrolls.clientWidth ? 1.5 * this.rowHeight : 0;
+    const covering =
+      scrolls.offsetWidth === scrolls.clientWidth && matchMedia("(pointer: fine)").matches;
+    this.floating = covering ? 1.5 * this.rowHeight : 0;
     scrolls.remove();
   }
 
