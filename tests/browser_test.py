@@ -329,9 +329,15 @@ scroller.scrollLeft = 0;
 // With `sideways`, down first, the line drawn from its first column, and only then across.
 const across = () => (scroller.scrollLeft = lines[index].length * charWidth - scroller.clientWidth / 2);
 if (!sideways) across();
-return (sideways ? frames().then(across) : Promise.resolve()).then(frames).then(() => new Promise((resolve) => {
-    // The row drawn at that line's height, which must show the line's end.
+// The row drawn at that line's height, within a second of frames: a busy WebKit sends the
+// scroll's event some frames late, and the rows follow it.
+const drawn = (left) => {
     const row = [...transcript.children].find((row) => Math.abs(row.offsetTop - index * rowHeight) < 1);
+    return row?.textContent.endsWith(lines[index].slice(-8)) || left === 0
+        ? Promise.resolve(row) : frames().then(() => drawn(left - 1));
+};
+return (sideways ? frames().then(across) : Promise.resolve()).then(frames).then(() => drawn(30)).then((row) => new Promise((resolve) => {
+    // The row drawn there must show the line's end.
     if (!row || !row.textContent.endsWith(lines[index].slice(-8)))
         return resolve(`no row shows the end of line ${index}: ${JSON.stringify(row?.textContent.slice(-30))}`);
     const range = document.createRange();
