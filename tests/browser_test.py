@@ -966,9 +966,15 @@ def zoomed(driver, base, downloads):
         page.wait_picture(30, 60)
         wait_for(lambda: page.state() == "waiting")
         where = f"at 200% of {size[0] * 2} x {size[1] * 2}"
-        seen = {what: page.js(IN_VIEW, what) for what in ("line", "screen", "picture-frame", "show-picture")}
-        check(seen["line"] and seen["screen"] and (seen["picture-frame"] or seen["show-picture"]) and
-              page.js(SIDEWAYS) <= 0,
+
+        # The page scrolls the field back into the window in a frame after the output, which
+        # a loaded machine can run late.
+        def in_view():
+            seen = {what: page.js(IN_VIEW, what) for what in ("line", "screen", "picture-frame", "show-picture")}
+            return seen, seen["line"] and seen["screen"] and (seen["picture-frame"] or seen["show-picture"])
+        wait_for(lambda: in_view()[1], seconds=5)
+        seen, shown = in_view()
+        check(shown and page.js(SIDEWAYS) <= 0,
               f"{where}: the field, the transcript and the picture or its button are in view, "
               f"nothing sideways ({page.js(SIDEWAYS)} px; in view: {[w for w in seen if seen[w]]})")
         page.shot(f"zoomed-{size[0] * 2}")
