@@ -339,7 +339,8 @@ const drawn = (left) => {
 return (sideways ? frames().then(across) : Promise.resolve()).then(frames).then(() => drawn(30)).then((row) => new Promise((resolve) => {
     // The row drawn there must show the line's end.
     if (!row || !row.textContent.endsWith(lines[index].slice(-8)))
-        return resolve(`no row shows the end of line ${index}: ${JSON.stringify(row?.textContent.slice(-30))}`);
+        return resolve(`no row shows the end of line ${index}: ${JSON.stringify(row?.textContent.slice(-30))} ` +
+                       `(scrolled to ${scroller.scrollTop} for ${index * rowHeight - scroller.clientHeight / 2})`);
     const range = document.createRange();
     range.setStart(row.firstChild, row.textContent.length - 1);
     range.setEnd(row.firstChild, row.textContent.length);
@@ -349,7 +350,8 @@ return (sideways ? frames().then(across) : Promise.resolve()).then(frames).then(
                    y >= box.top + scroller.clientTop && y <= box.top + scroller.clientTop + scroller.clientHeight;
     const hit = document.elementFromPoint(x, y);
     resolve(inside && hit && transcript.contains(hit) ? 'ok' :
-            `its end at (${x}, ${y}), the scroller's box ${JSON.stringify(box)}, ${hit?.id || hit?.tagName} there`);
+            `its end at (${x}, ${y}), the scroller's box ${JSON.stringify(box)}, ${hit?.id || hit?.tagName} there ` +
+            `(scrolled to ${scroller.scrollTop} for ${index * rowHeight - scroller.clientHeight / 2})`);
 }));
 """
 
@@ -372,6 +374,19 @@ def screen(driver, base, downloads, name="desktop"):
     page.shot(f"screen_{name}")
     width = page.js("return document.documentElement.scrollWidth - document.documentElement.clientWidth")
     check(width <= 0, f"{name}: the page itself does not scroll sideways ({width} px)")
+    if name == "desktop":
+        # Scrolled back to the middle, a new window size leaves the view there: only a screen
+        # that follows output goes back to the field.
+        middle = page.js("const s = document.getElementById('screen');"
+                         "s.scrollTop = s.scrollHeight / 2; return s.scrollTop")
+        page.js(TWO_FRAMES)
+        size = page.js("return [innerWidth, innerHeight]")
+        browser.resize(driver, (size[0] - 120, size[1] - 80))
+        page.js(TWO_FRAMES)
+        after = page.js("return document.getElementById('screen').scrollTop")
+        browser.resize(driver, size)
+        check(abs(after - middle) < 100, f"{name}: scrolled back to {middle} px, a smaller window leaves the "
+              f"screen at {after} px")
 
 
 def screen_phone(driver, base, downloads):
@@ -955,6 +970,13 @@ return inside(seen.controls, [0, seen.window]) && inside(seen.screen, [0, seen.w
 """ % SESSION_BOXES
 
 
+WHERE = """
+const s = document.getElementById('screen'), box = (id) => document.getElementById(id).getBoundingClientRect();
+return `screen at ${s.scrollTop} of ${s.scrollHeight - s.clientHeight}, window at ${scrollY}, ` +
+       `screen ${box('screen').top}..${box('screen').bottom}, field ${box('line').top}, ${document.activeElement?.id}`;
+"""
+
+
 def zoomed(driver, base, downloads):
     """At 200% browser zoom (the page's size in CSS pixels halved) on a 1920 x 1080 projector
     and on a 1280 x 800 laptop: the transcript, the field and the picture, or the button
@@ -976,7 +998,7 @@ def zoomed(driver, base, downloads):
         seen, shown = in_view()
         check(shown and page.js(SIDEWAYS) <= 0,
               f"{where}: the field, the transcript and the picture or its button are in view, "
-              f"nothing sideways ({page.js(SIDEWAYS)} px; in view: {[w for w in seen if seen[w]]})")
+              f"nothing sideways ({page.js(SIDEWAYS)} px; in view: {[w for w in seen if seen[w]]}; {page.js(WHERE)})")
         page.shot(f"zoomed-{size[0] * 2}")
 
 

@@ -86,6 +86,7 @@ const session = {
   pictureAsked: false,
   lastPicture: 0,
   lastScreen: 0,
+  screenQuiet: false, // whether the screen was last drawn with the program quiet
   drawn: { number: 0, tree: [], newest: -1 }, // the drawing that the picture shows
   spoken: 0, // how much the program had written when the page last spoke its answer
 };
@@ -98,6 +99,7 @@ function paint() {
   if (quiet() || performance.now() - session.lastScreen >= screenMilliseconds) {
     screen.render();
     if (quiet()) viewport.keepFieldInWindow(); // once output stops: it costs a layout
+    session.screenQuiet = quiet();
     progress.show(session.program.progress, quiet(), session.drawn.number > 0);
     session.lastScreen = performance.now();
   } else {
@@ -141,7 +143,8 @@ function drawLatest() {
     steps.latest(session.drawn, session.births);
   }
   session.lastPicture = performance.now();
-  if (quiet()) {
+  // The state says waiting only once the screen shows the last output too.
+  if (quiet() && session.screenQuiet) {
     document.body.dataset.state = program.alive ? "waiting" : "ended";
     if (program.alive) speak(program);
   }
@@ -174,6 +177,7 @@ async function start() {
   session.births.clear();
   session.drawn = { number: 0, tree: [], newest: -1 };
   session.spoken = 0;
+  session.screenQuiet = false;
   progress.from = 0;
   steps.reset();
   show([], -1, 0);
@@ -203,6 +207,7 @@ async function start() {
     running() {
       // A run of output starts: its first picture is due only after the interval.
       if (document.body.dataset.state !== "running") session.lastPicture = performance.now();
+      session.screenQuiet = false;
       document.body.dataset.state = "running";
     },
   }));

@@ -31,6 +31,9 @@ export class Screen {
       this.changed();
     }).observe(scroller);
     scroller.addEventListener("scroll", () => {
+      // The screen's own scroll coming back says nothing of the user: a view height not yet
+      // observed (a progress bar shown meanwhile) must not make it stop following.
+      if (scroller.scrollTop === this.scrollTop && scroller.scrollLeft === this.scrollLeft) return;
       this.scrolled();
       this.changed();
     });
@@ -159,7 +162,8 @@ export class Screen {
       this.scroller.scrollTop = top;
       this.scrollTop = top;
     }
-    if (this.reveal && document.activeElement === this.field)
+    // Only a screen that follows output goes to the field: one scrolled back stays.
+    if (this.reveal && this.following && document.activeElement === this.field)
       this.field.scrollIntoView({ block: "nearest" });
     this.reveal = false;
     this.notice.hidden = back.dropped === 0;
