@@ -8,6 +8,9 @@ import { wayDown } from "./tree.js";
 import { columns } from "./layout.js";
 
 const textsPerFrame = 150;
+// An earlier step, until it has stood a moment, shows only the values nearest its newest:
+// while a key is held or the slider dragged, each value laid out is soon garbage.
+const textsWhileMoving = 30;
 const drawnWhole = 1000; // a larger tree's boxes and edges are drawn only near the view
 // An earlier step's values after the first frame's wait until it has stood this long: a
 // held key or a drag draws a picture every few frames, and all of each one's values, laid
@@ -213,12 +216,14 @@ export class Picture {
   }
 
   // The next 150 values, outward from the focus: focus, one after, one before, ... The
-  // first come at once, the rest once the picture has stood a moment.
+  // first come at once (only 30 of an earlier step), the rest once the picture has stood a
+  // moment.
   addTexts(work, started = performance.now()) {
     if (work !== this.work) return; // a newer picture has replaced this one
     const { nodes, x, y, way, focus } = work;
     const added = document.createDocumentFragment();
-    for (let count = 0; count < textsPerFrame && work.placed < nodes.length; work.step++) {
+    const batch = performance.now() < work.settledAt ? textsWhileMoving : textsPerFrame;
+    for (let count = 0; count < batch && work.placed < nodes.length; work.step++) {
       const step = work.step,
         i = focus + (step % 2 ? (step + 1) / 2 : -step / 2);
       if (i < 0 || i >= nodes.length) continue;
