@@ -445,6 +445,15 @@ def accessible_name(driver, selector):
     return tree["nodes"][0].get("name", {}).get("value")
 
 
+def named(driver, element_id, name):
+    """Whether a screen reader names the element `name`, as each engine computes it."""
+    if driver.engine == "chromium":
+        return accessible_name(driver, f"#{element_id}") == name
+    if driver.engine == "webkit":
+        return driver.find_element(By.ID, element_id).accessible_name == name
+    return element_id in driver.ids_named(name)
+
+
 def contrast(first, second):
     """WCAG's contrast ratio of two colours given as CSS rgb() strings."""
     def luminance(colour):
@@ -568,18 +577,71 @@ return {scale, left: frame.scrollLeft, top: frame.scrollTop, x: box.left + box.w
 """
 
 
+def perform(driver, sources):
+    """WebDriver's input actions, tick by tick across their sources, in any engine."""
+    if driver.engine == "firefox":
+        driver.perform(sources)
+    else:
+        driver.execute(Command.W3C_ACTIONS, {"actions": sources})
+
+
 def pointer_drag(driver, start, end):
     """A mouse dragged from one point of the window to another, in a few moves, as WebDriver's
     actions make it in every engine."""
     moves = [{"type": "pointerMove", "duration": 50, "x": int(start[0] + (end[0] - start[0]) * k / 4),
               "y": int(start[1] + (end[1] - start[1]) * k / 4)} for k in range(1, 5)]
-    sources = [{"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
-                "actions": [{"type": "pointerMove", "x": int(start[0]), "y": int(start[1])},
-                            {"type": "pointerDown", "button": 0}, *moves, {"type": "pointerUp", "button": 0}]}]
-    if driver.engine == "firefox":
-        driver.perform(sources)
-    else:
-        driver.execute(Command.W3C_ACTIONS, {"actions": sources})
+    perform(driver, [{"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+                      "actions": [{"type": "pointerMove", "x": int(start[0]), "y": int(start[1])},
+                                  {"type": "pointerDown", "button": 0}, *moves, {"type": "pointerUp", "button": 0}]}])
+
+
+# WebKit's driver turns the wheel without Ctrl, and sends a touch as the mouse: there the
+# events that Ctrl and the wheel, or two fingers, fire are made by hand, at the point.
+AT_POINT = """
+const [kind, x, y, fields] = arguments, target = document.elementFromPoint(x, y);
+const Event = kind === 'wheel' ? WheelEvent : PointerEvent;
+target.dispatchEvent(new Event(kind, {clientX: x, clientY: y, bubbles: true, cancelable: true, ...fields}));
+"""
+
+
+def control_wheel(driver, x, y, delta):
+    """Ctrl held while the wheel turns over a point: in Chromium through its protocol, in
+    Firefox as WebDriver's key and wheel sources, tick by tick."""
+    if driver.engine == "chromium":
+        driver.execute_cdp_cmd("Input.dispatchMouseEvent", {"type": "mouseWheel", "x": x, "y": y, "deltaX": 0,
+                                                            "deltaY": delta, "modifiers": 2})
+        return
+    if driver.engine == "webkit":
+        driver.execute_script(AT_POINT, "wheel", x, y, {"deltaY": delta, "ctrlKey": True})
+        return
+    control = "\ue009"
+    perform(driver, [{"type": "key", "id": "keyboard", "actions": [
+                          {"type": "keyDown", "value": control}, {"type": "pause"}, {"type": "keyUp", "value": control}]},
+                     {"type": "wheel", "id": "wheel", "actions": [
+                          {"type": "pause"}, {"type": "scroll", "x": int(x), "y": int(y), "deltaX": 0, "deltaY": delta,
+                                              "origin": "viewport"}, {"type": "pause"}]}])
+
+
+def pinch(driver, x, y, before, after):
+    """Two fingers on either side of a point, from `before` apart to `after`."""
+    if driver.engine == "chromium":
+        for kind, apart in (("touchStart", before), ("touchMove", after)):
+            driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": [
+                {"x": x - apart / 2, "y": y, "id": 1}, {"x": x + apart / 2, "y": y, "id": 2}]})
+        driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+        return
+    if driver.engine == "webkit":
+        for kind, apart in (("pointerdown", before), ("pointermove", after), ("pointerup", after)):
+            for finger in (1, 2):
+                side = 1 if finger == 2 else -1
+                driver.execute_script(AT_POINT, kind, x + side * apart / 2, y,
+                                      {"pointerId": 10 + finger, "pointerType": "touch", "isPrimary": finger == 1})
+        return
+    finger = lambda side: {"type": "pointer", "id": f"finger{side}", "parameters": {"pointerType": "touch"}, "actions": [
+        {"type": "pointerMove", "x": int(x + side * before / 2), "y": int(y)}, {"type": "pointerDown", "button": 0},
+        {"type": "pointerMove", "duration": 100, "x": int(x + side * after / 2), "y": int(y)},
+        {"type": "pointerUp", "button": 0}]}
+    perform(driver, [finger(-1), finger(1)])
 
 
 def drag_selects_nothing(page):
@@ -600,13 +662,11 @@ def drag_selects_nothing(page):
 def zoomed_by_hand(page):
     """Ctrl and the wheel, a pinch and + and - zoom the picture; a drag pans it."""
     driver = page.driver
-    def event(kind, **fields):
-        driver.execute_cdp_cmd(kind, fields)
     driver.execute_script("const frame = document.getElementById('picture-frame');"
                           "frame.scrollLeft = (frame.scrollWidth - frame.clientWidth) / 2;"
                           "frame.scrollTop = (frame.scrollHeight - frame.clientHeight) / 2;")
     start = page.js(SCALE)
-    event("Input.dispatchMouseEvent", type="mouseWheel", x=start["x"], y=start["y"], deltaX=0, deltaY=-200, modifiers=2)
+    control_wheel(driver, start["x"], start["y"], -200)
     wheeled = wait_for(lambda: page.js(SCALE)["scale"] > start["scale"] and page.js(SCALE))
     check(wheeled and all(abs(a - b) < 1 for a, b in zip(wheeled["middle"], start["middle"])),
           f"Ctrl and the wheel zoom in around the pointer: {start['scale']:.2f} to "
@@ -619,19 +679,15 @@ def zoomed_by_hand(page):
     check(smaller < before and page.js(SCALE)["scale"] > smaller,
           f"- and + on the focused picture zoom out and in: {before:.2f}, {smaller:.2f}, {page.js(SCALE)['scale']:.2f}")
     dragged = page.js(SCALE)
-    x, y = dragged["x"], dragged["y"]
-    event("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button="left", clickCount=1)
+    x, y = int(dragged["x"]), int(dragged["y"])
     # Towards the root, up and to the left, as the newest node of a sorted run is at the end.
-    event("Input.dispatchMouseEvent", type="mouseMoved", x=x + 40, y=y + 30, button="left")
-    event("Input.dispatchMouseEvent", type="mouseReleased", x=x + 40, y=y + 30, button="left", clickCount=1)
+    pointer_drag(driver, (x, y), (x + 40, y + 30))
     moved = page.js(SCALE)
     check((dragged["left"] - moved["left"], dragged["top"] - moved["top"]) == (40, 30),
           f"a drag pans the picture: by {dragged['left'] - moved['left']}, {dragged['top'] - moved['top']}")
     page.click("fit")
     before = page.js(SCALE)["scale"]
-    event("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x - 20, "y": y, "id": 1}, {"x": x + 20, "y": y, "id": 2}])
-    event("Input.dispatchTouchEvent", type="touchMove", touchPoints=[{"x": x - 60, "y": y, "id": 1}, {"x": x + 60, "y": y, "id": 2}])
-    event("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+    pinch(driver, x, y, 40, 120)
     pinched = page.js(SCALE)["scale"]
     check(pinched > before * 1.5, f"two fingers spread apart zoom in: {before:.2f} to {pinched:.2f}")
 
@@ -667,8 +723,7 @@ def picture(driver, base, downloads):
         if step == 3:
             check(page.nodes()["newest"] == ["70"] and "70 > 50: right" in caption(),
                   f"at step 3 the newest is 70, its way down said: {page.nodes()['newest']}")
-    if driver.engine == "chromium":  # the accessibility tree, through Chromium's own protocol
-        check(accessible_name(driver, "#step") == "Step", f"the slider is named Step: {accessible_name(driver, '#step')!r}")
+    check(named(driver, "step", "Step") and not named(driver, "step", "Step slider"), "the slider is named Step")
     # A step typed in the number beside it.
     number = driver.find_element(By.ID, "step-number")
     number.click()
@@ -717,8 +772,8 @@ def picture(driver, base, downloads):
         restart(page)
         page.paste(text)
         page.wait_picture(len(text.split()), 60)
-        if name == "1..200" and driver.engine == "chromium":  # far larger than its frame: room to zoom
-            zoomed_by_hand(page)  # around any point; the wheel, drag and pinch come through Chromium's protocol
+        if name == "1..200":  # far larger than its frame: room to zoom
+            zoomed_by_hand(page)  # around any point
         if name == "3,000 random values":  # at its own size, its values all around the newest
             drag_selects_nothing(page)
         elif name == "30 random values":

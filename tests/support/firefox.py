@@ -209,6 +209,12 @@ class Firefox:
         assert by == "id", by
         return Element(self, f"#{value}")
 
+    def ids_named(self, name):
+        """The ids of the elements that the accessibility tree names `name`."""
+        found = self.command("browsingContext.locateNodes", {
+            "context": self.context, "locator": {"type": "accessibility", "value": {"name": name}}})["nodes"]
+        return [node["value"].get("attributes", {}).get("id") for node in found]
+
     def perform(self, actions):
         self.command("input.performActions", {"context": self.context, "actions": actions})
 
