@@ -32,12 +32,10 @@ function wrap(words, width) {
 export function pictureFile(picture) {
   const { nodes = [], x, y, way } = picture.work ?? {},
     { width, height } = picture.shape,
-    scale = picture.current,
-    frame = picture.frame;
-  const left = frame.scrollLeft / scale,
-    top = frame.scrollTop / scale,
-    shownWidth = Math.min(width - left, frame.clientWidth / scale),
-    shownHeight = Math.min(height - top, frame.clientHeight / scale);
+    scale = picture.current;
+  const [left, top, viewWidth, viewHeight] = picture.view(),
+    shownWidth = Math.min(width - left, viewWidth),
+    shownHeight = Math.min(height - top, viewHeight);
   const pixels = (units) => Math.round(units * scale);
   const text = (value) => value.replace(/[<&>]/g, (c) => `&#${c.charCodeAt(0)};`);
   const paths = [...picture.svg.querySelectorAll("path")].map(
