@@ -8,13 +8,11 @@ import { wayDown } from "./tree.js";
 import { columns } from "./layout.js";
 
 const textsPerFrame = 150;
-// An earlier step, until it has stood a moment, shows only the values nearest its newest:
-// while a key is held or the slider dragged, each value laid out is soon garbage.
-const textsWhileMoving = 30;
 const drawnWhole = 1000; // a larger tree's boxes and edges are drawn only near the view
-// An earlier step's values after the first frame's wait until it has stood this long: a
-// held key or a drag draws a picture every few frames, and all of each one's values, laid
-// out and dropped, would be garbage faster than the collector comes.
+// An earlier step first shows only the values nearest its newest, and the rest once it has
+// stood this long: a held key or a drag draws a picture every few frames, and each one's
+// values, laid out and dropped, would be garbage faster than the collector comes.
+const textsWhileMoving = 30;
 const settleMilliseconds = 100;
 export const emptyCaption = "The tree is empty.";
 const readable = 12 / 13; // the least scale at which a value, 13 px in the picture's own units, is 12 px tall
