@@ -1027,7 +1027,8 @@ return inside(seen.controls, [0, seen.window]) && inside(seen.screen, [0, seen.w
 
 WHERE = """
 const s = document.getElementById('screen'), box = (id) => document.getElementById(id).getBoundingClientRect();
-return `screen at ${s.scrollTop} of ${s.scrollHeight - s.clientHeight}, window at ${scrollY}, ` +
+return `screen at ${s.scrollTop} of ${s.scrollHeight - s.clientHeight}, window at ${scrollY} of ` +
+       `${document.documentElement.scrollHeight - innerHeight} (${document.body.getBoundingClientRect().bottom + scrollY}), ` +
        `screen ${box('screen').top}..${box('screen').bottom}, field ${box('line').top}, ${document.activeElement?.id}`;
 """
 
