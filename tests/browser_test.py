@@ -254,7 +254,7 @@ def typing(driver, base, downloads):
         end()
         status = wait_for(lambda: page.state() == "ended" and page.driver.find_element(By.ID, "status").text)
         check(status and reason in status and page.driver.find_element(By.ID, "start-again").is_displayed(),
-              f"{name} ends the session and offers Start again ({status!r})")
+              f"{name} ends the session and offers Start again ({status!r}, the page {page.state()})")
         if name == "Stop":
             page.shot("stopped")
     page.click("start-again")
@@ -992,12 +992,13 @@ def classroom(driver, base, downloads):
 
 
 # Whether the element's start is on the screen, all of its height, and not covered: for the
-# field, where the caret is.
+# field, where the caret is. Within a pixel: a browser that scrolls by whole pixels can leave
+# a fraction of one past the window's edge.
 IN_VIEW = """
 const element = document.getElementById(arguments[0]), box = element.getBoundingClientRect();
 const x = box.left + Math.min(box.width / 2, 10), y = box.top + box.height / 2;
 const hit = document.elementFromPoint(x, y);
-return box.top >= -0.5 && box.bottom <= window.innerHeight + 0.5 && x >= 0 && x <= window.innerWidth &&
+return box.top >= -1 && box.bottom <= window.innerHeight + 1 && x >= 0 && x <= window.innerWidth &&
        (hit === element || element.contains(hit));
 """
 SIDEWAYS = "return document.documentElement.scrollWidth - document.documentElement.clientWidth"

@@ -98,6 +98,7 @@ function schedule() {
 function paint() {
   if (quiet() || performance.now() - session.lastScreen >= screenMilliseconds) {
     screen.render();
+    if (quiet()) viewport.keepFieldInWindow(); // once output stops: it costs a layout
     session.screenQuiet = quiet();
     progress.show(session.program.progress, quiet(), session.drawn.number > 0);
     session.lastScreen = performance.now();
@@ -144,7 +145,6 @@ function drawLatest() {
   session.lastPicture = performance.now();
   // The state says waiting only once the screen shows the last output too.
   if (quiet() && session.screenQuiet) {
-    viewport.keepFieldInWindow(); // once the progress bar and the picture have moved things
     document.body.dataset.state = program.alive ? "waiting" : "ended";
     if (program.alive) speak(program);
   }

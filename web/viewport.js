@@ -34,9 +34,11 @@ export class Viewport {
     if (document.activeElement !== this.field) return;
     const field = this.field.getBoundingClientRect(),
       foot = this.screen.getBoundingClientRect().bottom;
-    // Up until the foot shows, but never the field past the window's middle; in whole
-    // pixels, so that a browser that scrolls by whole pixels leaves no part below.
-    const up = Math.ceil(Math.min(foot, field.top + window.innerHeight / 2) - window.innerHeight);
-    if (up > 0) window.scrollBy(0, up);
+    if (field.bottom <= window.innerHeight) return;
+    // Whole pixels up, so that a browser that scrolls by whole pixels leaves no part below.
+    window.scrollBy(
+      0,
+      Math.ceil(Math.min(foot, field.top + window.innerHeight / 2) - window.innerHeight),
+    );
   }
 }
