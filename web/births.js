@@ -9,11 +9,9 @@
 // new value, and the values before the first of its equals give its place. The program
 // writes each listing with the header after it in one write, so a listing is found at the
 // end of a write, never searched for.
-import { endsWith, header } from "./texts.js";
+import { headerStart } from "./texts.js";
 
-const headerBytes = new TextEncoder().encode(header);
-const comma = 44,
-  asterisk = 42; // a header ends "****\n": most writes are told apart by one byte
+const comma = 44;
 
 // Whether listing bytes hold the same value at a and at b (each the start of a value).
 function sameValue(bytes, a, b) {
@@ -42,9 +40,9 @@ export class Births {
   add(bytes, offset, length, ends) {
     let start = offset;
     for (const end of ends) {
-      const at = offset + end;
-      if (bytes[at - 2] === asterisk && endsWith(bytes, at, headerBytes))
-        this.read(bytes.subarray(start, at - headerBytes.length));
+      const at = offset + end,
+        header = headerStart(bytes, at);
+      if (header >= 0) this.read(bytes.subarray(start, header - 1)); // less its line end
       start = at;
     }
   }

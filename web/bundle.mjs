@@ -4,7 +4,9 @@
 // The page's modules become one script by esbuild, which reads their imports as the
 // browser does, whatever their form.
 //
-//   node web/bundle.mjs PAGE_DIR ESBUILD    PAGE_DIR holds index.html, its assets and quillmere.wasm
+//   node web/bundle.mjs PAGE_DIR ESBUILD
+//
+// PAGE_DIR holds index.html, its assets and quillmere.wasm.
 import { execFileSync } from "node:child_process";
 import crypto from "node:crypto";
 import fs from "node:fs";

@@ -1,17 +1,14 @@
 // Keeps the program's newest drawings as they go by, for the picture (tree.js reads them):
-// the newest complete one, the one before it, to see which node it added, and the one
-// being written. A drawing runs from its
-// header to the next prompt. The module makes one write at each flush point: a header's
-// line end is one, and a prompt always ends a write, since the program reads next. So both
-// are found at the ends of writes, with no search through the output, and what lies between
-// a drawing and the next header (the prompt, retry texts, the listing) is never copied: a
-// flood of refused lines takes no memory.
-import { endsWith, header, prompt } from "./texts.js";
+// the newest complete one, the one before it, to see which node it added, and the one being
+// written. A drawing runs from its header to the next prompt. The module makes one write at
+// each flush point: a header's line end is one, and a prompt always ends a write, since the
+// program reads next. So both are found at the ends of writes, with no search through the
+// output, and what lies between a drawing and the next header (the prompt, retry texts, the
+// listing) is never copied: a flood of refused lines takes no memory.
+import { endsWith, headerStart, prompt } from "./texts.js";
 
-const headerBytes = new TextEncoder().encode(header.slice(1)); // from the P
 const promptBytes = new TextEncoder().encode(prompt.slice(1)); // from the E
-const asterisk = 42,
-  space = 32;
+const space = 32;
 
 export class Drawings {
   constructor() {
@@ -23,13 +20,6 @@ export class Drawings {
   clear() {
     this.count = 0; // drawings begun, the newest kept among them
     this.copying = false; // the newest has begun and not ended
-    this.seen = 0; // bytes of output so far
-    this.starts = new Float64Array(1024); // where in the output each drawing starts, after its header
-  }
-
-  // Where drawing n (from 1) starts in the program's output, for reading it back later.
-  start(n) {
-    return this.starts[n - 1];
   }
 
   // Writes of the program's standard output: bytes from offset, the writes ending at
@@ -37,15 +27,11 @@ export class Drawings {
   add(bytes, offset, length, ends) {
     let from = this.copying ? offset : -1; // where the newest drawing's bytes start here
     for (const end of ends) {
-      const at = offset + end;
-      if (bytes[at - 2] === asterisk && endsWith(bytes, at, headerBytes)) {
-        if (from >= 0) this.keep(bytes, from, at - headerBytes.length);
-        if (this.count === this.starts.length) {
-          const larger = new Float64Array(2 * this.count);
-          larger.set(this.starts);
-          this.starts = larger;
-        }
-        this.starts[this.count++] = this.seen + end;
+      const at = offset + end,
+        header = headerStart(bytes, at);
+      if (header >= 0) {
+        if (from >= 0) this.keep(bytes, from, header);
+        this.count++;
         this.kept[this.count % 3].length = 0;
         from = at;
       } else if (from >= 0 && bytes[at - 1] === space && endsWith(bytes, at, promptBytes)) {
@@ -55,7 +41,6 @@ export class Drawings {
     }
     if (from >= 0) this.keep(bytes, from, offset + length);
     this.copying = from >= 0;
-    this.seen += length;
   }
 
   // Adds bytes [from, to) to the newest drawing.

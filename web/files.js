@@ -4,11 +4,11 @@
 const largestInput = 16 << 20;
 const encoder = new TextEncoder();
 
-// The button and its file input, where files are dropped, the field, the status line, and
-// what sends bytes to the program as typed.
+// The button and its file input, where files are dropped, the field, the status line
+// (status.js), and what sends bytes to the program as typed.
 export function openFiles({ button, chooser, dropZone }, field, status, type) {
   async function typeFile(file) {
-    const refuse = (why) => (status.textContent = `${file.name}: ${why}; nothing was typed.`);
+    const refuse = (why) => status.say("files", `${file.name}: ${why}; nothing was typed.`);
     if (field.disabled) return refuse("the session has ended (Start again first)");
     if (file.size > largestInput) return refuse("larger than 16 MiB");
     const bytes = new Uint8Array(await file.arrayBuffer());
@@ -18,7 +18,7 @@ export function openFiles({ button, chooser, dropZone }, field, status, type) {
     } catch {
       return refuse("not text");
     }
-    status.textContent = "";
+    status.say("files", ""); // what was said before is done with
     field.focus();
     const typed = encoder.encode(field.value);
     const input = new Uint8Array(typed.length + bytes.length);

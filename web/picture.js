@@ -14,7 +14,8 @@ const drawnWhole = 1000; // a larger tree's boxes and edges are drawn only near 
 // values, laid out and dropped, would be garbage faster than the collector comes.
 const textsWhileMoving = 30;
 const settleMilliseconds = 100;
-export const emptyCaption = "The tree is empty.";
+// The caption with no tree yet, while the program waits and while it works.
+const emptyCaptions = { quiet: "The tree is empty.", working: "Working…" };
 const readable = 12 / 13; // the least scale at which a value, 13 px in the picture's own units, is 12 px tall
 const hidden = 6 / 13; // below this scale the values are too small to read, and left out
 
@@ -26,6 +27,8 @@ export class Picture {
     this.size = "auto"; // 'auto', 'fit' (Fit was pressed), or the scale zoomed to
     this.shape = { width: 1, height: 1, newest: null }; // the picture's own size, and its newest node
     this.current = 1; // the scale, one for both ways, so that nothing changes its shape
+    this.empty = true; // whether it shows no tree yet
+    this.busy = false; // whether the program works: until its first tree, the caption says so
     // The picture's elements are made once and only changed: a held key draws dozens of
     // pictures of thousands of values a second, and new elements for each would be garbage
     // faster than the collector comes. The newest node's box is there only while there is one.
@@ -97,8 +100,9 @@ export class Picture {
   // Sizes the picture in its frame: whole when it fits with its values readable, or once
   // Fit is pressed, whole at any size up to its own; otherwise as zoomed, at first its own
   // size, and never smaller than the whole tree needs, so that a smaller tree (an earlier
-  // step) is not left a dot. The point `around` (x, y in the frame's box) stays where it is; without one, the
-  // newest node is kept in view, across in the middle, down low enough to show its way up.
+  // step) is not left a dot. The point `around` (x, y in the frame's box) stays where it
+  // is; without one, the newest node is kept in view, across in the middle, down low enough
+  // to show its way up.
   scale(around = null) {
     const { width, height, newest } = this.shape,
       frame = this.frame,
@@ -146,9 +150,9 @@ export class Picture {
     this.scale(around);
   }
 
-  // Draws nodes (as parseDrawing gives them), newest being an index or -1, at step
-  // [k, n] if given, after reading them took `spent` milliseconds; the cost counts that, this, the later frames and the
-  // browser's work on each.
+  // Draws nodes (as parseDrawing gives them), newest being an index or -1, at step [k, n]
+  // if given, after reading them took `spent` milliseconds; the cost counts that, this, the
+  // later frames and the browser's work on each.
   draw(nodes, newest, spent, step = null) {
     const started = performance.now() - spent;
     if (nodes.length === 0) this.size = "auto"; // a new tree starts at the default view
@@ -183,14 +187,14 @@ export class Picture {
     } else paths.newest.remove();
     this.group.replaceChildren();
     const way = new Set(path);
-    this.caption.textContent =
-      nodes.length === 0
-        ? emptyCaption
-        : (step ? `After insertion ${step[0]} of ${step[1]}: ` : "") +
-          `${nodes.length} node${nodes.length === 1 ? "" : "s"}, ${depth + 1} level${depth === 0 ? "" : "s"}` +
-          (newest >= 0
-            ? `; the newest, ${nodes[newest].value}, is marked: ${wayInWords(nodes, newest)}.`
-            : ".");
+    this.empty = nodes.length === 0;
+    this.caption.textContent = this.empty
+      ? this.emptyCaption()
+      : (step ? `After insertion ${step[0]} of ${step[1]}: ` : "") +
+        `${nodes.length} node${nodes.length === 1 ? "" : "s"}, ${depth + 1} level${depth === 0 ? "" : "s"}` +
+        (newest >= 0
+          ? `; the newest, ${nodes[newest].value}, is marked: ${wayInWords(nodes, newest)}.`
+          : ".");
     this.shape = {
       width,
       height,
@@ -249,6 +253,39 @@ export class Picture {
       else setTimeout(() => this.frames.frame(next), wait);
     };
     this.frames.frame(next);
+  }
+
+  // Whether the program works, for the caption of a picture with no tree yet.
+  working(busy) {
+    if (busy === this.busy) return;
+    this.busy = busy;
+    if (this.empty) this.caption.textContent = this.emptyCaption();
+  }
+
+  emptyCaption() {
+    return emptyCaptions[this.busy ? "working" : "quiet"];
+  }
+
+  // What is shown, for a file of it (picturefile.js): the nodes and where each is, those on
+  // the way down, the picture's size, the scale, the part in view (as view() gives it), the
+  // paths as drawn, and the caption.
+  shown() {
+    const { nodes = [], x, y, way = new Set() } = this.work ?? {};
+    return {
+      nodes,
+      x,
+      y,
+      way,
+      width: this.shape.width,
+      height: this.shape.height,
+      scale: this.current,
+      view: this.view(),
+      paths: [...this.svg.querySelectorAll("path")].map((path) => ({
+        class: path.getAttribute("class"),
+        d: path.getAttribute("d"),
+      })),
+      caption: this.caption.textContent,
+    };
   }
 
   // The kth of the kept <text> elements, made the first time it is needed.

@@ -25,34 +25,26 @@ function wrap(words, width) {
   return lines;
 }
 
-// The picture as it is shown, as a file of its own: the part of it in the frame at the
-// scale on screen, and the caption under it, in the light scheme's colours whatever the
-// page's, its lines as wide as on screen, with nothing it refers to outside itself. Each value is centred by moving its
-// baseline, which every SVG renderer honours (not all take dominant-baseline).
-export function pictureFile(picture) {
-  const { nodes = [], x, y, way } = picture.work ?? {},
-    { width, height } = picture.shape,
-    scale = picture.current;
-  const [left, top, viewWidth, viewHeight] = picture.view(),
+// The picture as it is shown (Picture.shown()), as a file of its own: the part of it in the
+// frame at the scale on screen, and the caption under it, in the light scheme's colours
+// whatever the page's, its lines as wide as on screen, with nothing it refers to outside
+// itself. Each value is centred by moving its baseline, which every SVG renderer honours
+// (not all take dominant-baseline).
+export function pictureFile({ nodes, x, y, way, width, height, scale, view, paths, caption }) {
+  const [left, top, viewWidth, viewHeight] = view,
     shownWidth = Math.min(width - left, viewWidth),
     shownHeight = Math.min(height - top, viewHeight);
   const pixels = (units) => Math.round(units * scale);
   const text = (value) => value.replace(/[<&>]/g, (c) => `&#${c.charCodeAt(0)};`);
-  const paths = [...picture.svg.querySelectorAll("path")].map(
-    (path) => `<path class="${path.getAttribute("class")}" d="${path.getAttribute("d")}"/>`,
-  );
   const values = nodes.map(
     (node, i) =>
       `<text x="${x(i)}" y="${y(node.depth) + valueDrop}"${way.has(i) ? ' class="path"' : ""}>${text(node.value)}</text>`,
   );
-  const lines = wrap(
-    picture.caption.textContent,
-    Math.max(20, Math.floor(pixels(shownWidth) / 7.5)),
-  );
+  const lines = wrap(caption, Math.max(20, Math.floor(pixels(shownWidth) / 7.5)));
   const pictureHeight = pixels(shownHeight),
     fileWidth = Math.max(pixels(shownWidth), 160),
     fileHeight = pictureHeight + 8 + lines.length * 18;
-  const caption = lines.map(
+  const captionLines = lines.map(
     (words, i) =>
       `<text class="caption" x="0" y="${pictureHeight + 20 + i * 18}">${text(words)}</text>`,
   );
@@ -69,12 +61,12 @@ text.caption { font: 13px "DejaVu Sans", sans-serif; text-anchor: start; }
 </style>
 <rect width="100%" height="100%" fill="${paper.panel}"/>
 <svg width="${pixels(shownWidth)}" height="${pictureHeight}" viewBox="${left} ${top} ${shownWidth} ${shownHeight}">
-${paths.join("\n")}
+${paths.map((path) => `<path class="${path.class}" d="${path.d}"/>`).join("\n")}
 <g class="nodes">
 ${values.join("\n")}
 </g>
 </svg>
-${caption.join("\n")}
+${captionLines.join("\n")}
 </svg>
 `;
 }

@@ -19,10 +19,13 @@ function download(name, blob) {
   downloaded.set(name, link.href);
 }
 
-// The buttons, the status line, the session's program now, and the picture.
-export function saving({ output, input, picture: pictureButton, status }, program, picture) {
+// The buttons, the status line (status.js), the session's program now, and the picture.
+export function saving({ output, input, picture: pictureButton }, status, program, picture) {
   const instead = (why) => {
-    status.textContent = `${why} Save input keeps what was typed, and “${command}” writes the same output.`;
+    status.say(
+      "saving",
+      `${why} Save input keeps what was typed, and “${command}” writes the same output.`,
+    );
     input.focus();
   };
   output.addEventListener("click", async () => {
@@ -34,10 +37,13 @@ export function saving({ output, input, picture: pictureButton, status }, progra
       );
     output.disabled = true;
     if (size > 16 << 20)
-      status.textContent = `Saving the output: ${Math.round(size / 2 ** 20).toLocaleString("en")} MiB…`;
+      status.say(
+        "save progress",
+        `Saving the output: ${Math.round(size / 2 ** 20).toLocaleString("en")} MiB…`,
+      );
     try {
       download("quillmere-output.txt", await session.savedOutput());
-      if (status.textContent.startsWith("Saving the output")) status.textContent = "";
+      status.clear("save progress");
     } catch (error) {
       instead(`The browser could not save the output (${error.message}).`);
     } finally {
@@ -46,6 +52,9 @@ export function saving({ output, input, picture: pictureButton, status }, progra
   });
   input.addEventListener("click", () => download("quillmere-input.txt", program().typed()));
   pictureButton.addEventListener("click", () =>
-    download("quillmere-tree.svg", new Blob([pictureFile(picture)], { type: "image/svg+xml" })),
+    download(
+      "quillmere-tree.svg",
+      new Blob([pictureFile(picture.shown())], { type: "image/svg+xml" }),
+    ),
   );
 }

@@ -7,7 +7,7 @@
 // It keeps at least `keptLines` lines, as a terminal's scrollback does, unless they come to
 // more than `keptBytes` (lines of a megabyte each, say): then only as many as fit, and at
 // least the newest. `dropped` counts the lines let go.
-import { ByteRing } from "./newlines.js";
+import { ByteRing } from "./bytering.js";
 
 const pieceBytes = 1 << 20; // what is taken in at once, so that room is made as it comes
 

@@ -7,16 +7,15 @@
 const longestLink = 2 << 20;
 
 export class Share {
-  // The page's elements by id, the field, and what was typed so far (a Blob, from the
-  // session's program).
-  constructor(find, field, typed) {
-    const [button, box, link, close, said, status, saveInput] = [
+  // The page's elements by id, the field, the status line (status.js), and what was typed
+  // so far (a Blob, from the session's program).
+  constructor(find, field, status, typed) {
+    const [button, box, link, close, said, saveInput] = [
       "share",
       "share-box",
       "share-link",
       "share-close",
       "share-said",
-      "status",
       "save-input",
     ].map(find);
     Object.assign(this, { box, link, said, status, field });
@@ -25,9 +24,11 @@ export class Share {
       const address = `${location.href.split("#")[0]}#input=${encodeURIComponent(text)}`;
       if (address.length > longestLink) {
         box.hidden = true;
-        status.textContent =
-          `The link would be ${address.length.toLocaleString("en")} characters long, more than a ` +
-          "browser opens. Save input keeps the same session in a file, for Open input.";
+        status.say(
+          "share",
+          `The link would be ${address.length.toLocaleString("en")} characters long, more than ` +
+            "a browser opens. Save input keeps the same session in a file, for Open input.",
+        );
         saveInput.focus();
         return;
       }
@@ -53,13 +54,13 @@ export class Share {
   // On the page and to a screen reader.
   say(words) {
     this.said.textContent = words;
-    this.status.textContent = words;
+    this.status.say("share", words);
   }
 
   close() {
     if (this.box.hidden) return;
     this.hide();
-    this.status.textContent = "";
+    this.status.clear("share");
     if (!this.field.disabled) this.field.focus();
   }
 
@@ -71,17 +72,17 @@ export class Share {
 // The page's own link's #input=, a line at a time: `next()` gives the next line to type, or
 // "" once there is none.
 export class LinkInput {
+  // The page's address's #fragment, and the status line (status.js); before the session of
+  // the link begins.
   constructor(hash, status) {
     this.text = "";
     if (!hash.startsWith("#input=")) return;
     try {
       this.text = decodeURIComponent(hash.slice("#input=".length));
     } catch {
-      // said once the session has begun, which clears the status line
-      setTimeout(
-        () =>
-          (status.textContent = "The link's input is not percent-encoded text: nothing was typed."),
-      );
+      status.say("link", "The link's input is not percent-encoded text: nothing was typed.", {
+        forNextSession: true,
+      });
     }
   }
 

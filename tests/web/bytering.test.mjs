@@ -7,7 +7,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import test from "node:test";
 
-import { assembled, ByteRing } from "../../web/newlines.js";
+import { assembled, ByteRing } from "../../web/bytering.js";
 
 test("counts every line feed and lists the last ones, across the wrap and the blocks", () => {
   let seed = 11;
@@ -46,20 +46,20 @@ test("grows, keeping what it is asked to keep where it was", () => {
     }
 });
 
-test("the module is what newlines.wat assembles to", () => {
-  const folder = mkdtempSync(join(tmpdir(), "newlines-"));
+test("the module is what bytering.wat assembles to", () => {
+  const folder = mkdtempSync(join(tmpdir(), "bytering-"));
   try {
-    const output = join(folder, "newlines.wasm");
+    const output = join(folder, "bytering.wasm");
     execFileSync(process.env.QUILLMERE_WASM_AS ?? "wasm-as", [
       "--enable-simd",
-      new URL("../../web/newlines.wat", import.meta.url).pathname,
+      new URL("../../web/bytering.wat", import.meta.url).pathname,
       "-o",
       output,
     ]);
     assert.equal(
       readFileSync(output).toString("base64"),
       assembled,
-      "assemble web/newlines.wat again and put it in web/newlines.js",
+      "assemble web/bytering.wat again and put it in web/bytering.js",
     );
   } finally {
     rmSync(folder, { recursive: true });

@@ -1,9 +1,9 @@
-// A ring of bytes in the memory of a tiny WebAssembly module (newlines.wat) that finds the
+// A ring of bytes in the memory of a tiny WebAssembly module (bytering.wat) that finds the
 // line feeds in them sixty-four bytes at a time: the scrollback's store. Places are offsets
 // counted from the session's start; the ring holds a span of them no longer than its
 // capacity. No DOM: Node tests it.
 //
-// The module, as wasm-as --enable-simd assembles newlines.wat (a test checks that it does):
+// The module, as wasm-as --enable-simd assembles bytering.wat (a test checks that it does):
 export const assembled =
   "AGFzbQEAAAABFwNgBH9/f38Bf2AFf39/f38Bf2ABfwF7AwUEAQIAAAUDAQABBxICBm1lbW9yeQIABWZlZWRzAAAKsgIE0QEAAkADQCAAQcAAaiABSw0BIAAQASAAQRBqEAH9UCAAQSBqEAEgAEEwahAB/VD9UP1TBEAgACACIAMgBBACIQQgAEEQaiACIAMgBBACIQQgAEEgaiACIAMgBBACIQQgAEEwaiACIAMgBBACIQQLIABBwABqIQAMAAsACwJAA0AgAEEQaiABSw0BIAAgAiADIAQQAiEEIABBEGohAAwACwALAkADQCAAIAFPDQEgAC0AAEEKRgRAIAAgAiADIAQQAyEECyAAQQFqIQAMAAsACyAECw4AIAD9AAQAQQr9D/0jCzYBAX8gABAB/WQhBAJAA0AgBEUNASAAIARoaiABIAIgAxADIQMgBCAEQQFrcSEEDAALAAsgAwsXACABIAMgAnFBAnRqIAA2AgAgA0EBags=";
 const compiled = new WebAssembly.Module(Uint8Array.from(atob(assembled), (c) => c.charCodeAt(0)));

@@ -1,6 +1,6 @@
 ;; Finds the line feeds in bytes kept in this module's memory, sixty-four bytes at a time:
 ;; what a byte-at-a-time loop in script takes about two nanoseconds a byte to do.
-;; Assembled by binaryen, wasm-as --enable-simd newlines.wat, into newlines.js.
+;; Assembled by binaryen, wasm-as --enable-simd bytering.wat, into bytering.js.
 (module
   (memory (export "memory") 1)
 
