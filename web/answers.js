@@ -1,6 +1,6 @@
 // What the page says in words of the program's answers: the listing after an insertion and
 // the way the new value went down, and the retry text after a refused line, for the live
-// region and the picture's caption, every value taken from the program's own output. No
+// region; and the picture's caption. Every value is taken from the program's own output. No
 // DOM: Node tests it.
 import { retry } from "./texts.js";
 import { wayDown } from "./tree.js";
@@ -47,5 +47,17 @@ export function answer(prompt, nodes, newest) {
   return (
     `Inserted ${value}, value ${newest + 1} of ${values.length}, from ${values[0]} to ` +
     `${values.at(-1)}: … ${around} …. ${way}.`
+  );
+}
+
+// The picture's caption: the step if given ([k, n]), the tree's size, and the newest node's
+// way down, if one is marked.
+export function pictureInWords(nodes, newest, levels, step = null) {
+  return (
+    (step ? `After insertion ${step[0]} of ${step[1]}: ` : "") +
+    `${nodes.length} node${nodes.length === 1 ? "" : "s"}, ${levels} level${levels === 1 ? "" : "s"}` +
+    (newest >= 0
+      ? `; the newest, ${nodes[newest].value}, is marked: ${wayInWords(nodes, newest)}.`
+      : ".")
   );
 }

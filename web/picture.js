@@ -3,7 +3,7 @@
 // went down from the root. The edges are one path and the boxes another. The values, one
 // <text> each, go in 150 a frame, nearest the newest first: laying out thousands at once
 // would hold the keyboard up.
-import { wayInWords } from "./answers.js";
+import { pictureInWords } from "./answers.js";
 import { wayDown } from "./tree.js";
 import { columns } from "./layout.js";
 
@@ -190,11 +190,7 @@ export class Picture {
     this.empty = nodes.length === 0;
     this.caption.textContent = this.empty
       ? this.emptyCaption()
-      : (step ? `After insertion ${step[0]} of ${step[1]}: ` : "") +
-        `${nodes.length} node${nodes.length === 1 ? "" : "s"}, ${depth + 1} level${depth === 0 ? "" : "s"}` +
-        (newest >= 0
-          ? `; the newest, ${nodes[newest].value}, is marked: ${wayInWords(nodes, newest)}.`
-          : ".");
+      : pictureInWords(nodes, newest, depth + 1, step);
     this.shape = {
       width,
       height,
@@ -262,9 +258,7 @@ export class Picture {
     if (this.empty) this.caption.textContent = this.emptyCaption();
   }
 
-  emptyCaption() {
-    return emptyCaptions[this.busy ? "working" : "quiet"];
-  }
+  emptyCaption = () => emptyCaptions[this.busy ? "working" : "quiet"];
 
   // What is shown, for a file of it (picturefile.js): the nodes and where each is, those on
   // the way down, the picture's size, the scale, the part in view (as view() gives it), the
