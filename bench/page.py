@@ -24,8 +24,8 @@ import threading
 import time
 
 here = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(here, "..", "tests", "support"))
-import browser  # noqa: E402
+sys.path.insert(0, os.path.join(here, "..", "tests"))
+from browser import engines as browser  # noqa: E402
 from shared import numbers, renderer_memory_kib  # noqa: E402
 
 build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "build")

@@ -16,7 +16,7 @@ import subprocess
 import tempfile
 import threading
 
-import firefox
+from . import firefox
 
 CHROMIUM, CHROMEDRIVER = "/usr/bin/chromium", "/usr/bin/chromedriver"
 INSTALL = "apt-get install chromium chromium-driver python3-selenium"

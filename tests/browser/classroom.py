@@ -1,0 +1,61 @@
+"""A lesson's tree as a class sees it without a click: if this fails, 40 random values at
+1280 x 800 or 60 on a 1920 x 1080 projector are not whole and readable in the window, out
+of ascending order left to right, on the wrong side of their parents, or on top of each
+other."""
+from . import engines as browser
+from .page import Page, check, lcg, wait_for
+
+
+# Every value's box on screen and each level's values in a row, with the window's size.
+DRAWN = """
+const svg = document.getElementById('picture'), frame = document.getElementById('picture-frame').getBoundingClientRect();
+const values = [...svg.querySelectorAll('.nodes text')].map((t) => {
+    const r = t.getBoundingClientRect();
+    return [t.textContent, r.left, r.top, r.right, r.bottom, +t.getAttribute('x'), +t.getAttribute('y')];
+});
+const newest = svg.querySelector('.newest').getBoundingClientRect();
+const hit = document.elementFromPoint(newest.left + newest.width / 2, newest.top + newest.height / 2);
+return {values, frame: [frame.left, frame.top, frame.right, frame.bottom], window: [innerWidth, innerHeight],
+        newest: [newest.left, newest.top, newest.right, newest.bottom], newestSeen: svg.contains(hit),
+        font: 13 * svg.width.baseVal.value / svg.viewBox.baseVal.width};
+"""
+
+
+def classroom(driver, base, downloads):
+    """A lesson's tree as a class sees it without a click: 40 random values at 1280 x 800 and
+    60 on a 1920 x 1080 projector, whole, every value at least 12 px, in the window; left to
+    right in ascending order, each child on its own side of its parent, no value over another."""
+    for count, size in [(40, (1280, 800)), (60, (1920, 1080))]:
+        browser.resize(driver, size)
+        page = Page(driver, base + "index.html")
+        values = [v % 1000 for v in lcg(count)]
+        page.paste("".join(f"{v}\n" for v in values))
+        page.wait_picture(count, 60)
+        wait_for(lambda: page.state() == "waiting")
+        page.still()  # what the frames after the last output bring into the window
+        seen = page.js(DRAWN)
+        where = f"{count} random values at {size[0]} x {size[1]}"
+        left, top, right, bottom = seen["frame"]
+        inside = lambda box, l, t, r, b: box[0] >= l - 0.5 and box[1] >= t - 0.5 and box[2] <= r + 0.5 and box[3] <= b + 0.5
+        out = [v[0] for v in seen["values"] if not inside(v[1:5], left, top, right, bottom)]
+        check(len(seen["values"]) == count and out == [] and seen["font"] >= 12,
+              f"{where}: every value is inside the picture's frame ({out} are not), at {seen['font']:.1f} px")
+        check(inside(seen["frame"], 0, 0, *seen["window"]) and seen["newestSeen"],
+              f"{where}: the frame {[round(c) for c in seen['frame']]} is inside the window {seen['window']}, "
+              "the newest node seen at its place")
+        by_x = [int(v[0]) for v in sorted(seen["values"], key=lambda v: v[5])]
+        check(by_x == sorted(values), f"{where}: left to right the values are in ascending order")
+        rows = {}
+        for v in seen["values"]:
+            rows.setdefault(v[6], []).append(v)
+        crowded = [(a[0], b[0]) for row in rows.values() for a, b in zip(sorted(row, key=lambda v: v[5]),
+                                                                         sorted(row, key=lambda v: v[5])[1:])
+                   if b[1] - a[3] < 1]
+        check(crowded == [], f"{where}: no two values on one level touch ({crowded})")
+        picture = page.nodes()
+        at = {(x, y): int(value) for value, x, y in picture["nodes"]}
+        wrong = [(at[tuple(p)], at[tuple(c)]) for p, c in picture["edges"]
+                 if (c[0] < p[0]) != (at[tuple(c)] <= at[tuple(p)]) or c[0] == p[0]]
+        check(len(picture["edges"]) == count - 1 and wrong == [],
+              f"{where}: each child is drawn to its own side of its parent, smaller or equal to the left ({wrong})")
+        page.shot(f"classroom-{count}")
