@@ -30,7 +30,7 @@ def classroom(driver, base, downloads):
         page = Page(driver, base + "index.html")
         values = [v % 1000 for v in lcg(count)]
         page.paste("".join(f"{v}\n" for v in values))
-        page.wait_picture(count, 60)
+        page.wait_picture(count, 180)
         wait_for(lambda: page.state() == "waiting")
         page.still()  # what the frames after the last output bring into the window
         seen = page.js(DRAWN)

@@ -58,7 +58,9 @@ def native_output(data):
     return subprocess.run([where.native], input=data, capture_output=True, timeout=60).stdout
 
 
-def wait_for(condition, seconds=20):
+def wait_for(condition, seconds=60):
+    """The condition's value once it holds, polled; its last value if it does not hold within
+    `seconds`, a limit that only turns a hang into a failure, set for a busy machine."""
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         value = condition()
@@ -155,7 +157,7 @@ class Page:
             "return {nodes, edges, newest};"
         )
 
-    def wait_picture(self, count, seconds=20):
+    def wait_picture(self, count, seconds=60):
         return wait_for(lambda: len(self.nodes()["nodes"]) == count and self.nodes(), seconds)
 
     def shot(self, name):

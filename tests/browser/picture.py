@@ -189,7 +189,7 @@ def picture(driver, base, downloads):
                        ("3,000 random values", "".join(f"{(i * 7919) % 100000}\n" for i in range(1, 3001)))]:
         restart(page)
         page.paste(text)
-        page.wait_picture(len(text.split()), 60)
+        page.wait_picture(len(text.split()), 180)
         if name == "1..200":  # far larger than its frame: room to zoom
             zoomed_by_hand(page)  # around any point
         if name == "3,000 random values":  # at its own size, its values all around the newest
@@ -340,7 +340,7 @@ def steps_of_many_equal(page):
     values = [v % 40 for v in lcg(300)]
     text = "".join(f"{v}\n" for v in values)
     page.paste(text)
-    page.wait_picture(300, 60)
+    page.wait_picture(300, 180)
     output = native_output(text.encode())
     for k in (1, 2, 57, 150, 299, 300):
         page.js("const n = document.getElementById('step-number'); n.value = arguments[0];"

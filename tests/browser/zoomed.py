@@ -21,7 +21,7 @@ def zoomed(driver, base, downloads):
         browser.resize(driver, size)
         page = Page(driver, base + "index.html")
         page.paste("".join(f"{v % 1000}\n" for v in lcg(30)))
-        page.wait_picture(30, 60)
+        page.wait_picture(30, 180)
         wait_for(lambda: page.state() == "waiting")
         where = f"at 200% of {size[0] * 2} x {size[1] * 2}"
 
@@ -30,7 +30,7 @@ def zoomed(driver, base, downloads):
         def in_view():
             seen = {what: page.js(IN_VIEW, what) for what in ("line", "screen", "picture-frame", "show-picture")}
             return seen, seen["line"] and seen["screen"] and (seen["picture-frame"] or seen["show-picture"])
-        wait_for(lambda: in_view()[1], seconds=5)
+        wait_for(lambda: in_view()[1], seconds=30)
         seen, shown = in_view()
         check(shown and page.js(SIDEWAYS) <= 0,
               f"{where}: the field, the transcript and the picture or its button are in view, "
