@@ -11,12 +11,12 @@ from .page import OPENING, Page, check, example_dialogue, native_output, request
 
 def typing(driver, base, downloads):
     """Typed key by key, edited, saved, ended each way, and started again."""
-    driver.get(base + "index.html")
-    wait_for(lambda: driver.execute_script("return document.readyState") == "complete")
+    # Read once the program runs: leaving the page while its module still comes would end
+    # that fetch, which Firefox reports as an error in the console.
+    page = Page(driver, base + "index.html")
     loaded = requests_in(driver)
     check(loaded and all(url.startswith(base) for url in loaded),
           f"loading asks only the page's own server: {sorted(set(loaded))}")
-    page = Page(driver, base + "index.html")
     check(page.driver.switch_to.active_element.get_attribute("id") == "line",
           "the keyboard goes straight into the text field on load")
     example_dialogue(page, "index")
