@@ -131,12 +131,17 @@ export class Session {
   }
 
   // Bytes of the transcript, with the line the cursor is on kept while it could be a prompt.
+  // Only the last line's worth is looked through: a flood of retry texts has no line end.
   transcribe(bytes, offset, length) {
     const end = offset + length,
-      lineFeed = offset + bytes.subarray(offset, end).lastIndexOf(10); // offset - 1: none
-    if (lineFeed >= offset)
-      this.cursorLine = end - lineFeed - 1 <= longestPrompt ? bytes.slice(lineFeed + 1, end) : null;
-    else if (this.cursorLine !== null && this.cursorLine.length + length <= longestPrompt) {
+      from = Math.max(offset, end - longestPrompt - 1),
+      lineFeed = from + bytes.subarray(from, end).lastIndexOf(10); // from - 1: none
+    if (lineFeed >= from) this.cursorLine = bytes.slice(lineFeed + 1, end);
+    else if (
+      from === offset &&
+      this.cursorLine !== null &&
+      this.cursorLine.length + length <= longestPrompt
+    ) {
       const longer = new Uint8Array(this.cursorLine.length + length);
       longer.set(this.cursorLine);
       longer.set(bytes.subarray(offset, end), this.cursorLine.length);
