@@ -67,14 +67,18 @@ test("a link that is not percent-encoded says so through the session it opens, t
 });
 
 test("the live region says the same words again as a change", (t) => {
-  t.mock.timers.enable({ apis: ["setTimeout"] });
+  // Its timer, run by hand: Node's mock timers differ from one version to the next.
+  const later = [],
+    setTimeoutBefore = globalThis.setTimeout;
+  globalThis.setTimeout = (job) => later.push(job);
+  t.after(() => (globalThis.setTimeout = setTimeoutBefore));
   const element = { textContent: "" },
     region = new LiveRegion(element),
     seen = [];
   for (const words of ["Inserted 5: 5.", "Inserted 5: 5."]) {
     region.say(words);
     seen.push(element.textContent);
-    t.mock.timers.tick(50);
+    later.shift()();
     seen.push(element.textContent);
   }
   assert.deepEqual(seen, ["", "Inserted 5: 5.", "", "Inserted 5: 5."]);
