@@ -156,4 +156,7 @@ function typeLinkLine() {
 // What the tests read: the kept text exactly as the screen shows it.
 window.quillmere = { transcript: () => screen.text() };
 
+// Lines typed before the scripts ran are in the field: they are the first session's input.
+const typedEarly = line.value;
 session.start();
+field.enter(typedEarly);

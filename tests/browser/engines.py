@@ -123,11 +123,13 @@ def serve(directory, handler=http.server.SimpleHTTPRequestHandler):
         server.server_close()
 
 
-def chromium(downloads=None, size=(1280, 800), phone=False, logs=False):
+def chromium(downloads=None, size=(1280, 800), phone=False, logs=False, wait_for_load=True):
     """A headless Chromium of its own: at a laptop's window size, or as a phone of 390 x 844
     CSS pixels with touch; saving downloads into a folder; keeping the console and the
-    network log when asked."""
+    network log when asked; with wait_for_load false, going on as soon as a page is asked for."""
     options = webdriver.ChromeOptions()
+    if not wait_for_load:
+        options.page_load_strategy = "none"
     options.binary_location = CHROMIUM
     # Without the background services it would try, and fail, to reach the network.
     flags = ["--headless=new", "--disable-dev-shm-usage", "--no-first-run", "--disable-extensions",

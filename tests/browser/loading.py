@@ -5,6 +5,7 @@ link, or a long paste does not show how far it is, or says its answer more than 
 import http.server
 import os
 import re
+import threading
 import time
 
 from selenium.webdriver.common.by import By
@@ -15,8 +16,11 @@ from .page import OPENING, Page, check, lcg, native_output, pasted_transcript, r
 
 
 def late_server(directory, seconds=3):
-    """The page's folder served twice more: under /late/ with the module sent seconds late,
-    and under /missing/ without it."""
+    """The page's folder served three times more: under /late/ with the module sent seconds
+    late, under /missing/ without it, and under /held/ with its scripts held back until
+    `scripts.set()`."""
+    scripts = threading.Event()
+
     class Late(http.server.SimpleHTTPRequestHandler):
         def do_GET(self):
             kind, _, rest = self.path.lstrip("/").partition("/")
@@ -24,17 +28,22 @@ def late_server(directory, seconds=3):
                 return self.send_error(404)
             if rest == "quillmere.wasm" and kind == "late":
                 time.sleep(seconds)
+            if rest == "page.js" and kind == "held":
+                scripts.wait(120)
             self.path = "/" + rest
             super().do_GET()
 
-    return browser.serve(directory, Late)
+    served = browser.serve(directory, Late)
+    served.scripts = scripts
+    return served
 
 
 def loading(driver, base, downloads):
     """The page before and without its module: keys typed while it comes are kept, a module
     that cannot be had is explained, index.html from disk says what to do. Start again at
     any moment, a session too long for a link, and a long paste's progress."""
-    with late_server(where.web_dir) as server:
+    served = late_server(where.web_dir)
+    with served as server:
         driver.get(server + "late/index.html")
         wait_for(lambda: driver.execute_script("return document.readyState") == "complete")
         early = driver.execute_script("return document.body.dataset.state")
@@ -49,6 +58,26 @@ def loading(driver, base, downloads):
         check(saved(page, "save-input", "quillmere-input.txt", downloads) == typed
               and saved(page, "save-output", "quillmere-output.txt", downloads) == native_output(typed),
               "then Save input and Save output have them")
+
+        # Lines typed before the page's scripts come are kept in the field, and are the
+        # session's first input once they run; meanwhile the notice does not say the page
+        # was opened from disk. A driver that waits for no page to load types them.
+        early = browser.chromium(wait_for_load=False)
+        try:
+            early.get(server + "held/index.html")
+            wait_for(lambda: early.execute_script("return document.getElementById('line') !== null"))
+            early.find_element(By.ID, "line").send_keys("5\n6\n")
+            notice = wait_for(lambda: visible(early, "not-started") and " ".join(early.execute_script(
+                "return document.getElementById('not-started').textContent").split()))
+            served.scripts.set()
+            check(notice and "may still be coming" in notice and
+                  wait_for(lambda: early.execute_script("return window.quillmere?.transcript()")
+                           == "5\n6\n" + native_output(b"5\n6\n").decode(), 30),
+                  f"lines typed before the scripts come are the session's input once they run: "
+                  f"{early.execute_script('return window.quillmere?.transcript()')!r}, while the page said {notice!r}")
+        finally:
+            served.scripts.set()
+            early.quit()
 
         driver.get(server + "missing/index.html")
         status = wait_for(lambda: "could not run" in page.driver.find_element(By.ID, "status").text
