@@ -1,12 +1,14 @@
 // The field the user types in, as a terminal in cooked mode takes keys: Enter sends the
 // line, Ctrl-D on an empty line ends the input and otherwise sends the line so far, Ctrl-C
 // with nothing selected stops the program. Each complete line is echoed and sent; what
-// follows the last line end stays in the field. A carriage return alone ends a line too, as
-// a terminal's input has it.
+// follows the last line end stays in the field, and so does what the session no longer
+// takes (once its input has ended). A carriage return alone ends a line too, as a
+// terminal's input has it.
 const encoder = new TextEncoder();
 
 export class Field {
-  // The field, and what the session does with input: type(bytes), endInput(), stop().
+  // The field, and what the session does with input: type(bytes), false if it takes no
+  // more; endInput(); stop().
   constructor(field, { type, endInput, stop }) {
     this.field = field;
     this.type = type;
@@ -19,8 +21,7 @@ export class Field {
         event.preventDefault();
         if (field.value === "") {
           endInput();
-        } else {
-          type(encoder.encode(field.value));
+        } else if (type(encoder.encode(field.value)) !== false) {
           field.value = "";
         }
       } else if (
@@ -48,13 +49,17 @@ export class Field {
     });
   }
 
-  // Text as typed: its complete lines sent, the rest left in the field.
-  enter(text) {
-    text = text.replace(/\r\n?/g, "\n");
+  // Text as typed: its complete lines sent, the rest left in the field. Text that a session
+  // typed before, as a link brings it, keeps its carriage returns as they were read.
+  enter(text, { asRead = false } = {}) {
+    if (!asRead) text = text.replace(/\r\n?/g, "\n");
     const last = text.lastIndexOf("\n");
-    this.field.value = text.slice(last + 1);
-    if (last < 0) return;
+    if (last < 0) {
+      this.field.value = text;
+      return;
+    }
     // One encoding for the echo and all the lines: a paste may hold a hundred thousand.
-    this.type(encoder.encode(text.slice(0, last + 1)));
+    const taken = this.type(encoder.encode(text.slice(0, last + 1))) !== false;
+    this.field.value = taken ? text.slice(last + 1) : text;
   }
 }

@@ -5,7 +5,7 @@ const largestInput = 16 << 20;
 const encoder = new TextEncoder();
 
 // The button and its file input, where files are dropped, the field, the status line
-// (status.js), and what sends bytes to the program as typed.
+// (status.js), and what sends bytes to the program as typed (false if it takes no more).
 export function openFiles({ button, chooser, dropZone }, field, status, type) {
   async function typeFile(file) {
     const refuse = (why) => status.say("files", `${file.name}: ${why}; nothing was typed.`);
@@ -24,8 +24,7 @@ export function openFiles({ button, chooser, dropZone }, field, status, type) {
     const input = new Uint8Array(typed.length + bytes.length);
     input.set(typed);
     input.set(bytes, typed.length);
-    field.value = "";
-    type(input);
+    if (type(input) !== false) field.value = "";
   }
   button.addEventListener("click", () => chooser.click());
   chooser.addEventListener("change", () => {
@@ -35,9 +34,15 @@ export function openFiles({ button, chooser, dropZone }, field, status, type) {
   });
   dropZone.addEventListener("dragover", (event) => event.preventDefault());
   dropZone.addEventListener("drop", (event) => {
-    const file = event.dataTransfer?.files[0];
-    if (!file) return;
+    const files = event.dataTransfer?.files ?? [];
+    if (files.length === 0) return;
     event.preventDefault();
-    typeFile(file);
+    // Which should come first is not the page's to guess: `quillmere < file` takes one.
+    if (files.length > 1)
+      return status.say(
+        "files",
+        `${files.length} files were dropped: drop one at a time; nothing was typed.`,
+      );
+    typeFile(files[0]);
   });
 }

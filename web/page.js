@@ -55,8 +55,18 @@ const progress = new Progress({
   bar: $("progress"),
   text: $("progress-text"),
 });
+// Once the input has ended, what is typed stays in the field, and the page says why.
+function type(bytes) {
+  const taken = session.type(bytes);
+  if (!taken)
+    status.say(
+      "input",
+      "The input has ended: the program reads nothing more. Start again for a new session.",
+    );
+  return taken;
+}
 const field = new Field(line, {
-  type: (bytes) => session.type(bytes),
+  type,
   endInput: () => session.endInput(),
   stop: () => session.stop(),
 });
@@ -144,13 +154,14 @@ openFiles(
   { button: $("open-input"), chooser: $("open-file"), dropZone: $("screen") },
   line,
   status,
-  (bytes) => session.type(bytes),
+  type,
 );
 
 // A link's #input= is typed a line at each prompt, in a task: a link of many lines is not
 // held back a few ms a line.
 function typeLinkLine() {
-  if (linkInput.pending && session.program.waiting) field.enter(line.value + linkInput.next());
+  if (linkInput.pending && session.program.waiting)
+    field.enter(line.value + linkInput.next(), { asRead: true });
 }
 
 // What the tests read: the kept text exactly as the screen shows it.

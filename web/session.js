@@ -98,12 +98,15 @@ export class Session {
       );
   }
 
-  // Input as the program gets it, echoed as a terminal echoes it.
+  // Input as the program gets it, echoed as a terminal echoes it; false, and nothing
+  // echoed, once the input has ended, since the program reads no more.
   type(bytes) {
+    if (this.program.input.ended) return false;
     // Progress counts from the input that found the program waiting.
     if (this.program.waiting) this.progressFrom = this.program.progress.read;
     this.transcribe(bytes, 0, bytes.length);
     this.program.send(bytes);
+    return true;
   }
 
   endInput() {

@@ -20,7 +20,10 @@ export class Share {
     ].map(find);
     Object.assign(this, { box, link, said, status, field });
     button.addEventListener("click", async () => {
-      const text = await typed().text();
+      // As the bytes were read: a leading byte-order mark is part of the input.
+      const text = new TextDecoder("utf-8", { ignoreBOM: true }).decode(
+        await typed().arrayBuffer(),
+      );
       const address = `${location.href.split("#")[0]}#input=${encodeURIComponent(text)}`;
       if (address.length > longestLink) {
         box.hidden = true;

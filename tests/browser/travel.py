@@ -98,7 +98,8 @@ def travel(driver, base, downloads):
     # A file is input as `quillmere < file` reads it: a byte-order mark and lone carriage
     # returns reach the program as they are, and Save output is what a grader's pipe gets.
     for name, data in [("bom.txt", b"\xef\xbb\xbf5\n"), ("cr.txt", b"abc\r7\n"), ("cr-only.txt", b"5\r6\r")]:
-        restart(page)
+        page = Page(driver, base + "index.html")
+        root = driver.execute_cdp_cmd("DOM.getDocument", {})["root"]["nodeId"]
         expected = native_output(data)
         prompts, retries = expected.count(b"Enter an integer value: "), expected.count(b"try again: ")
         node = driver.execute_cdp_cmd("DOM.querySelector", {"nodeId": root, "selector": "#open-file"})["nodeId"]
@@ -107,3 +108,15 @@ def travel(driver, base, downloads):
                  and page.transcript().count("try again: ") == retries)
         got = saved(page, "save-output", "quillmere-output.txt", downloads)
         check(got == expected, f"Open input of {data!r}: Save output is the native program's {len(expected)} bytes")
+        if not data.endswith(b"\n"):
+            continue  # a link leaves what follows the last line end in the field
+        # Share's link of that session types the very same bytes, not another session.
+        page.click("share")
+        shared = wait_for(lambda: page.js("return document.getElementById('share-link').value"))
+        driver.get("about:blank")
+        driver.get(shared)
+        page = Page(driver, None)
+        wait_for(lambda: page.state() == "waiting" and page.transcript().count("Enter an integer value: ") == prompts)
+        got = (saved(page, "save-input", "quillmere-input.txt", downloads),
+               saved(page, "save-output", "quillmere-output.txt", downloads))
+        check(got == (data, expected), f"Share's link of that session types {data!r} again: {got[0]!r}")

@@ -216,3 +216,19 @@ test("progress counts from the input that found the program waiting", async (t) 
   assert.deepEqual(run.session.progress, { read: 2, sent: 2 });
   run.session.stop();
 });
+
+test("after End input, what is typed is refused: not echoed, read, nor kept", async (t) => {
+  const run = recorded(t);
+  run.session.start();
+  await run.settled();
+  const paste = Array.from({ length: 2000 }, (_, i) => `${i % 50}\n`).join("");
+  run.typed(paste);
+  run.session.endInput();
+  // The paste is still being read when 7 is typed.
+  assert.equal(run.session.progress.read < 2000, true);
+  assert.equal(run.typed("99\n"), false);
+  const seen = await run.settled();
+  assert.equal(seen.filter(([name, text]) => name === "output" && text.includes("99")).length, 0);
+  assert.equal(await run.session.program.typed().text(), paste);
+  assert.equal(run.session.drawn.number, 2000);
+});
