@@ -34,6 +34,11 @@ def pasting(driver, base, downloads):
     page.paste("50\r30\r\n70\r")
     check(wait_for(lambda: page.transcript() == pasted_transcript("50\n30\n70\n")),
           "a lone carriage return in pasted text ends a line, as CR LF does")
+    # The same by Ctrl+V, from a file with no line feed at all.
+    restart(page)
+    page.control_v("50\r30\r70\r")
+    check(wait_for(lambda: page.transcript() == pasted_transcript("50\n30\n70\n")),
+          f"Ctrl+V of lines ended by lone carriage returns sends each at once ({page.transcript()[-40:]!r})")
 
     # A line of a million digits: refused whole, in bounded memory, and the 5 after it read.
     restart(page)
