@@ -62,6 +62,17 @@ return {scale, left: frame.scrollLeft, top: frame.scrollTop, x: box.left + box.w
 """
 
 
+# Whether the newest value's box is inside the frame, and whether the values are drawn.
+NEWEST_SHOWN = """
+const frame = document.getElementById('picture-frame').getBoundingClientRect();
+const mark = document.querySelector('#picture .newest').getBoundingClientRect();
+const text = document.querySelector('#picture .nodes text');
+return {inside: mark.left >= frame.left - 1 && mark.right <= frame.right + 1 && mark.top >= frame.top - 1
+                && mark.bottom <= frame.bottom + 1,
+        valuesDrawn: getComputedStyle(text).visibility === 'visible'};
+"""
+
+
 def drag_selects_nothing(page):
     """A drag from a value across others pans the picture and selects none of them."""
     start = page.js("const frame = document.getElementById('picture-frame'), box = frame.getBoundingClientRect();"
@@ -186,6 +197,7 @@ def picture(driver, base, downloads):
     check(bigger["smallest"] > seen["smallest"], f"Zoom in makes the values larger: {seen['smallest']:.1f} px to {bigger['smallest']:.1f} px")
     for name, text in [("1..200", "".join(f"{i}\n" for i in range(1, 201))),
                        ("30 random values", "".join(f"{(i * 7919) % 1000}\n" for i in range(1, 31))),
+                       ("60 random values", "".join(f"{v % 1000}\n" for v in lcg(60))),
                        ("3,000 random values", "".join(f"{(i * 7919) % 100000}\n" for i in range(1, 3001)))]:
         restart(page)
         page.paste(text)
@@ -210,6 +222,16 @@ def picture(driver, base, downloads):
               f"and scales both ways alike ({across:.4f}, {down:.4f}), as large as the frame allows, each value "
               f"keeping its shape (width to height {before['value']:.2f} before, {after['value']:.2f} after)")
         page.shot("picture-fit-" + name.split()[0].replace(".", ""))
+        # Values are drawn down to 6 px tall (13 px at their own size), and left out below.
+        drawn = page.js(NEWEST_SHOWN)["valuesDrawn"]
+        check(drawn == (after["scale"] * 13 >= 6),
+              f"after Fit, at {after['scale'] * 13:.1f} px, the values are {'' if drawn else 'not '}drawn")
+        # Zoomed out as far as it goes, the whole tree still fills the frame one way.
+        for _ in range(40):
+            page.click("zoom-out")
+        least = page.js(SHAPE)
+        check(least["scale"] >= after["scale"] * 0.999,
+              f"zoomed out 40 times, {name} stays as large as Fit makes it: {least['scale']:.4f}, {after['scale']:.4f}")
         if name == "3,000 random values":
             # Save picture saves the view as shown: the fitted tree, not its own size.
             path = os.path.join(downloads, "quillmere-tree.svg")
@@ -226,6 +248,9 @@ def picture(driver, base, downloads):
         page.click("actual-size")
         check(page.js(SHAPE)["scale"] == before["scale"],
               f"Actual size goes back to the first view's scale: {page.js(SHAPE)['scale']:.3f}, {before['scale']:.3f}")
+        if name == "3,000 random values":  # far from the picture's corners: scrolled to
+            page.click("zoom-in")
+            check(page.js(NEWEST_SHOWN)["inside"], f"after Zoom in, the newest value of {name} is in view")
 
 
 def png_pixels(data):
