@@ -3,8 +3,10 @@
 // call stack allows, and the walks checked against a plain recursive rendering.
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <functional>
 #include <random>
 #include <streambuf>
@@ -285,6 +287,35 @@ Printing Tree (Vedaz) ****************
 
 |         \30:
 )");
+}
+
+// Standard output's own buffer takes one piece far larger than itself, a drawing line of a
+// deep tree say, and hands everything since the last flush on whole at the flush.
+TEST(Printouts, APieceLargerThanTheBufferGoesOutWholeAtTheFlush) {
+    struct Exposed : FlushPointOutput {
+        bool holdsWhatIsPut() const { return pptr() <= epptr(); }
+    };
+    const std::string line(1000, '5'), piece(size_t{1} << 20, '7');  // the buffer starts at 64 KiB
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    std::fflush(stdout);
+    const int terminal = dup(STDOUT_FILENO);
+    dup2(fileno(file), STDOUT_FILENO);
+    Exposed buffer;
+    std::ostream out(&buffer);
+    out << line << piece;
+    const bool held = buffer.holdsWhatIsPut();
+    out.flush();
+    std::fflush(stdout);
+    dup2(terminal, STDOUT_FILENO);
+    close(terminal);
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(out.good());
+    std::string written(line.size() + piece.size() + 1, '\0');
+    std::rewind(file);
+    written.resize(std::fread(written.data(), 1, written.size(), file));
+    std::fclose(file);
+    EXPECT_TRUE(written == line + piece) << written.size() << " bytes written";
 }
 
 // ---- Depth --------------------------------------------------------------------
