@@ -11,6 +11,7 @@
 //   build:  g++ -std=c++17 -O2 -o quillmere main.cpp        run:  ./quillmere
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -230,6 +231,38 @@ protected:
     }
 };
 
+// Standard input as the library reads it, with a read that a signal interrupted (EINTR)
+// tried again. libstdc++ retries by itself; libc++ reads through C stdio, where such a read
+// looks like the end of input, and would cut short the number being read. Whatever the
+// library holds already is taken at once; otherwise one character, which waits for input.
+class RetriedInput : public std::streambuf {
+public:
+    explicit RetriedInput(std::streambuf* library) : library(library) {}
+
+protected:
+    int_type underflow() override {
+        const std::streamsize held = std::min<std::streamsize>(library->in_avail(), sizeof buffer);
+        if (held > 0) {
+            setg(buffer, buffer, buffer + library->sgetn(buffer, held));
+            return traits_type::to_int_type(*gptr());
+        }
+        for (;;) {
+            const int_type c = library->sbumpc();
+            if (!traits_type::eq_int_type(c, traits_type::eof())) {
+                buffer[0] = traits_type::to_char_type(c);
+                setg(buffer, buffer, buffer + 1);
+                return c;
+            }
+            if (std::ferror(stdin) == 0 || errno != EINTR) return c;
+            std::clearerr(stdin);
+        }
+    }
+
+private:
+    std::streambuf* library;
+    char buffer[4096];
+};
+
 // Standard output's buffer: everything written since the last flush, handed to the system
 // in one write at the flush, however long. The libraries' own buffers send a long piece
 // past themselves in a call of its own (libstdc++ with writev), and one that outgrows them
@@ -327,8 +360,10 @@ int main() {
     // never freed, since the library flushes std::cout after every static is destroyed.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::cout.rdbuf(new FlushPointOutput);
-    // Numbers of any length read in little memory, whichever library does the reading.
+    // Numbers of any length read in little memory, whichever library does the reading, and
+    // an interrupted read tried again; never freed, as the output's buffer.
     std::cin.imbue(std::locale(std::cin.getloc(), new BoundedNumberReader));
+    std::cin.rdbuf(new RetriedInput(std::cin.rdbuf()));
     std::cout << "Quillmere (Solution)\n";
     std::cout << "Enter any positive number to insert it (then hit return) " << std::endl;
     BinaryTree bt;

@@ -12,9 +12,10 @@ set -euo pipefail
 
 run=(g++ cmake make)
 web=("${run[@]}" clang lld wasi-libc libc++-dev-wasm32 libclang-rt-dev-wasm32 binaryen nodejs esbuild)
-# GoogleTest and Benchmark; Python for the terminal test; groff for the manual page; dpkg-dev,
-# file and lintian for the package; git and certificates for the release folder and npm.
-test=("${web[@]}" libgtest-dev libbenchmark-dev python3 groff-base dpkg-dev file lintian git ca-certificates npm
+# GoogleTest and Benchmark; Python for the terminal test; strace to interrupt reads; groff for
+# the manual page; dpkg-dev, file and lintian for the package; git and certificates for the
+# release folder and npm.
+test=("${web[@]}" libgtest-dev libbenchmark-dev python3 strace groff-base dpkg-dev file lintian git ca-certificates npm
   chromium chromium-driver python3-selenium firefox-esr python3-websocket webkit2gtk-driver xvfb librsvg2-bin)
 ci=("${test[@]}" clang-format clang-tidy afl++ debootstrap libc++-dev libc++abi-dev)
 
