@@ -218,6 +218,17 @@ export class Program {
   // this one read, up to as many bytes as this one wrote (a stopped program may have
   // been stopped before it wrote all that its last line asked for).
   async savedOutput() {
+    // Chromium learns how much disk its Blobs may take only some seconds after it starts,
+    // and until then a Blob past 500 MB cannot be read (its download fails). A Blob made
+    // from a stream waits for that: one byte made so first.
+    await new Response(
+      new ReadableStream({
+        pull(controller) {
+          controller.enqueue(new Uint8Array(1));
+          controller.close();
+        },
+      }),
+    ).blob();
     return replay(await this.module, this.input.read(), this.ended, this.written);
   }
 }

@@ -1,6 +1,7 @@
-"""Save output of long sessions: if this fails, a teacher's saved output of 1..250, or of
-3,000 random values (617 MB), is not byte for byte the native program's, or a session past
-what the page saves (1 GiB) is not refused at once with what to do instead."""
+"""Save output of long sessions: if this fails, a teacher's saved output of 3,000 random
+values (652 MB), saved the moment the program waits, or of 1..250, is not byte for byte the
+native program's, or a session past what the page saves (1 GiB) is not refused at once with
+what to do instead."""
 import hashlib
 import os
 import subprocess
@@ -14,6 +15,25 @@ from .page import Page, check, finished, lcg, native_output, saved, wait_for, wh
 def saving(driver, base, downloads):
     """Save output of long sessions, each in a fresh page: every byte the native program
     writes, or, past the size the page saves, a message at once with what to do instead."""
+    # The longest session a class is likely to paste, 652 MB, saved the moment the program
+    # waits, in a browser just started: every byte, compared by digest.
+    text = "".join(f"{v}\n" for v in lcg(3000))
+    expected = subprocess.run([where.native], input=text.encode(), capture_output=True, timeout=120).stdout
+    path = os.path.join(downloads, "quillmere-output.txt")
+    page = Page(driver, base + "index.html")
+    page.paste(text)
+    check(wait_for(lambda: page.state() == "waiting", 240), "3,000 random values pasted: the program waits")
+    page.click("save-output")
+    wait_for(lambda: finished(downloads, "quillmere-output.txt", len(expected)), 240)
+    size, digest = (os.path.getsize(path), file_digest(path)) if os.path.exists(path) else (0, None)
+    status = page.driver.find_element(By.ID, "status").text
+    check(digest == hashlib.sha256(expected).hexdigest(),
+          f"3,000 random values: Save output at once is the native program's {len(expected):,} bytes "
+          f"({size:,} saved; the page says {status!r})")
+    del expected
+    if os.path.exists(path):
+        os.remove(path)
+
     page = Page(driver, base + "index.html")
     text = "".join(f"{v}\n" for v in range(1, 251))  # 26 MB of output
     page.paste(text)
@@ -23,23 +43,6 @@ def saving(driver, base, downloads):
     got = saved(page, "save-output", "quillmere-output.txt", downloads, 120, len(expected))
     check(got == expected, f"1..250: Save output is the native program's {len(expected):,} bytes "
                            f"({len(got or b''):,} saved)")
-
-    if driver.engine == "chromium":
-        # The longest session a class is likely to paste: 617 MB, compared by digest.
-        page = Page(driver, base + "index.html")
-        text = "".join(f"{v}\n" for v in lcg(3000))
-        page.paste(text)
-        check(wait_for(lambda: page.state() == "waiting" and page.wait_picture(3000, 1), 240),
-              "3,000 random values pasted: the program waits with the whole tree drawn")
-        expected = subprocess.run([where.native], input=text.encode(), capture_output=True, timeout=120).stdout
-        path = os.path.join(downloads, "quillmere-output.txt")
-        os.remove(path)
-        page.click("save-output")
-        wait_for(lambda: finished(downloads, "quillmere-output.txt", len(expected)), 240)
-        size, digest = (os.path.getsize(path), file_digest(path)) if os.path.exists(path) else (0, None)
-        check(digest == hashlib.sha256(expected).hexdigest(),
-              f"3,000 random values: Save output is the native program's {len(expected):,} bytes ({size:,} saved)")
-        del expected
 
     # Past 1 GiB the page saves nothing: it says so at once and points to Save input.
     page = Page(driver, base + "index.html")
