@@ -259,8 +259,9 @@ protected:
     }
 
 private:
+    static constexpr size_t bufferBytes = 4096;
     std::streambuf* library;
-    char buffer[4096];
+    char buffer[bufferBytes];
 };
 
 // Standard output's buffer: everything written since the last flush, handed to the system
