@@ -184,6 +184,11 @@ export class Program {
     return { read: this.input.linesRead, sent: this.input.lines };
   }
 
+  // Whether End input was pressed: nothing sent after it is read.
+  get inputEnded() {
+    return this.input.ended;
+  }
+
   // Nothing to do until more is typed.
   get waiting() {
     return this.waiter !== null && !this.input.ready;

@@ -101,7 +101,7 @@ export class Session {
   // Input as the program gets it, echoed as a terminal echoes it; false, and nothing
   // echoed, once the input has ended, since the program reads no more.
   type(bytes) {
-    if (this.program.input.ended) return false;
+    if (this.program.inputEnded) return false;
     // Progress counts from the input that found the program waiting.
     if (this.program.waiting) this.progressFrom = this.program.progress.read;
     this.transcribe(bytes, 0, bytes.length);
