@@ -35,7 +35,8 @@ async function share(text) {
   new Share(find, field, new Status(line), () => new Blob([text]));
   copied.length = 0;
   find("share").dispatchEvent(new Event("click"));
-  await new Promise((resolve) => setTimeout(resolve, 10));
+  // Either way the status line says what became of the link.
+  while (line.textContent === "") await new Promise((resolve) => setTimeout(resolve));
   return {
     offered: !find("share-box").hidden,
     copied: [...copied],
