@@ -61,3 +61,9 @@ export function pictureInWords(nodes, newest, levels, step = null) {
       : ".")
   );
 }
+
+// The caption while a comparison is shown: the step ([k, n]), which comparison of how many
+// (walk, as session.js gives it), and its words.
+export function walkInWords(step, { sub, of, value, words }) {
+  return `Insertion ${step[0]} of ${step[1]}, ${value}: comparison ${sub + 1} of ${of}: ${words}.`;
+}

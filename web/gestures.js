@@ -30,6 +30,8 @@ export function handGestures(frame, picture) {
   };
   frame.addEventListener("pointerdown", (event) => {
     if (event.pointerType === "mouse" && event.button !== 0) return;
+    // A press on an empty place picks it: held by the frame, its click would not reach it.
+    if (event.target.closest?.("#targets button")) return;
     down.set(event.pointerId, event);
     if (event.pointerType === "mouse") frame.setPointerCapture(event.pointerId);
     if (down.size === 2) spread = distance();

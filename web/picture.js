@@ -4,6 +4,7 @@
 // <text> each, go in 150 a frame, nearest the newest first: laying out thousands at once
 // would hold the keyboard up.
 import { pictureInWords } from "./answers.js";
+import { withPlaces } from "./predict.js";
 import { wayDown } from "./tree.js";
 import { columns } from "./layout.js";
 
@@ -18,14 +19,17 @@ const settleMilliseconds = 100;
 const emptyCaptions = { quiet: "The tree is empty.", working: "Working…" };
 const readable = 12 / 13; // the least scale at which a value, 13 px in the picture's own units, is 12 px tall
 const hidden = 6 / 13; // below this scale the values are too small to read, and left out
+const smallestTarget = 24; // px: an empty place to pick is never smaller, on a phone too
 
 export class Picture {
-  // The <svg>, its scrolling frame, the caption, and the page's scheduler (frames.js).
-  constructor(svg, frame, caption, frames) {
-    Object.assign(this, { svg, frame, caption, frames });
+  // The <svg>, its scrolling frame, the caption, the page's scheduler (frames.js), and the
+  // buttons for the empty places (targets.js).
+  constructor(svg, frame, caption, frames, targets) {
+    Object.assign(this, { svg, frame, caption, frames, targets });
     this.work = null; // the values still to add, for the picture being drawn
     this.size = "auto"; // 'auto', 'fit' (Fit was pressed), or the scale zoomed to
-    this.shape = { width: 1, height: 1, newest: null }; // the picture's own size, and its newest node
+    // the picture's own size, its newest node, and the least scale its targets allow
+    this.shape = { width: 1, height: 1, newest: null, least: 0 };
     this.current = 1; // the scale, one for both ways, so that nothing changes its shape
     this.empty = true; // whether it shows no tree yet
     this.busy = false; // whether the program works: until its first tree, the caption says so
@@ -41,11 +45,14 @@ export class Picture {
       edges: element("path", "edges"),
       way: element("path", "way"),
       boxes: element("path", "boxes"),
+      places: element("path", "places"),
       newest: element("path", "newest"),
+      compared: element("path", "compared"),
     };
     this.group = element("g", "nodes");
     this.texts = [];
-    svg.replaceChildren(this.paths.edges, this.paths.way, this.paths.boxes, this.group);
+    const { edges, way, boxes, places } = this.paths;
+    svg.replaceChildren(edges, way, boxes, places, this.group);
     this.outline = null; // what drawPaths needs of the picture shown
     this.redrawPaths = () => this.drawPaths();
     frame.addEventListener("scroll", () => {
@@ -83,9 +90,14 @@ export class Picture {
         y1 >= top - height &&
         y0 <= top + 2 * height);
     let edges = "",
-      boxes = "";
+      boxes = "",
+      places = ""; // the edge to an empty place, drawn dashed; its button is the place
     for (let i = 0; i < nodes.length; i++) {
-      const { parent, depth } = nodes[i];
+      const { parent, depth, place } = nodes[i];
+      if (place >= 0) {
+        if (parent >= 0) places += edge(i);
+        continue;
+      }
       if (parent >= 0) {
         const [from, to] = [x(parent), x(i)];
         if (near(Math.min(from, to), y(depth - 1), Math.max(from, to), y(depth))) edges += edge(i);
@@ -94,6 +106,7 @@ export class Picture {
     }
     this.paths.edges.setAttribute("d", edges);
     this.paths.boxes.setAttribute("d", boxes);
+    this.paths.places.setAttribute("d", places);
     this.outline.around = culled ? [left, top] : null;
   }
 
@@ -108,7 +121,7 @@ export class Picture {
       frame = this.frame,
       before = this.current;
     const whole = Math.min(frame.clientWidth / width, frame.clientHeight / height, 1);
-    const scale =
+    const chosen =
       this.size === "fit"
         ? whole
         : this.size !== "auto"
@@ -116,11 +129,13 @@ export class Picture {
           : whole >= readable
             ? whole
             : 1;
+    const scale = Math.max(chosen, this.shape.least); // empty places big enough to pick
     const [left, top] = [frame.scrollLeft, frame.scrollTop];
     this.svg.setAttribute("width", width * scale);
     this.svg.setAttribute("height", height * scale);
     // Values too small to read are left out of sight, so that the shape shows.
     this.svg.classList.toggle("unreadable", scale < hidden);
+    this.targets.scaled(scale, width * scale, height * scale);
     this.current = scale;
     if (around !== null) {
       frame.scrollLeft = ((left + around[0]) / before) * scale - around[0];
@@ -152,10 +167,14 @@ export class Picture {
 
   // Draws nodes (as parseDrawing gives them), newest being an index or -1, at step [k, n]
   // if given, after reading them took `spent` milliseconds; the cost counts that, this, the
-  // later frames and the browser's work on each.
-  draw(nodes, newest, spent, step = null) {
+  // later frames and the browser's work on each. Instead of the newest, `compared` may mark
+  // the node a comparison is made with, and the way to it, with `caption` saying it; with
+  // `places`, the tree's empty places are drawn, each with its button to pick it.
+  draw(nodes, newest, spent, step = null, { compared = -1, places = false, caption = null } = {}) {
     const started = performance.now() - spent;
     if (nodes.length === 0) this.size = "auto"; // a new tree starts at the default view
+    const tree = nodes; // without its places
+    if (places) [nodes, newest] = [withPlaces(nodes), -1];
     const longest = nodes.reduce((widest, node) => Math.max(widest, node.value.length), 2);
     const boxWidth = longest * 8 + 12,
       down = 40,
@@ -165,7 +184,8 @@ export class Picture {
     const across = columns(nodes, { across: boxWidth + 8, slant: boxWidth / 4, nudge: 2 });
     const x = (i) => margin + boxWidth / 2 + across[i];
     const y = (depth) => margin + depth * down + 12;
-    const depth = nodes.reduce((deepest, node) => Math.max(deepest, node.depth), 0);
+    const depth = nodes.reduce((deepest, node) => Math.max(deepest, node.depth), 0),
+      levels = tree.reduce((deepest, node) => Math.max(deepest, node.depth + 1), 0);
     const width = margin * 2 + boxWidth + (across.at(-1) ?? 0),
       height = margin * 2 + depth * down + 24;
     // Every box is the same shape from its top left corner: the boxes of thousands of nodes
@@ -174,28 +194,53 @@ export class Picture {
     const box = (i) => `M${x(i) - boxWidth / 2 + 12} ${y(nodes[i].depth) - 12}${shape}`;
     const edge = (i) =>
       `M${x(nodes[i].parent)} ${y(nodes[i].depth - 1)}L${x(i)} ${y(nodes[i].depth)}`;
-    // The newest value's way down: the edges from the root to it.
-    const path = wayDown(nodes, newest);
-    const wayEdges = path.length > 0 ? [...path.slice(1), newest].map(edge) : [];
+    // The newest value's way down: the edges from the root to it; or the way to the node
+    // compared with.
+    const path = compared >= 0 ? [...wayDown(nodes, compared), compared] : wayDown(nodes, newest);
+    const wayEdges =
+      compared >= 0
+        ? path.slice(1).map(edge)
+        : path.length > 0
+          ? [...path.slice(1), newest].map(edge)
+          : [];
     const svg = this.svg;
     svg.setAttribute("viewBox", `0 0 ${width} ${height}`);
     const paths = this.paths;
     paths.way.setAttribute("d", wayEdges.join(""));
-    if (newest >= 0) {
-      paths.newest.setAttribute("d", box(newest));
-      this.group.before(paths.newest);
-    } else paths.newest.remove();
+    for (const [mark, at] of [
+      [paths.newest, newest],
+      [paths.compared, compared],
+    ]) {
+      if (at >= 0) {
+        mark.setAttribute("d", box(at));
+        this.group.before(mark);
+      } else mark.remove();
+    }
     this.group.replaceChildren();
     const way = new Set(path);
-    this.empty = nodes.length === 0;
-    this.caption.textContent = this.empty
-      ? this.emptyCaption()
-      : pictureInWords(nodes, newest, depth + 1, step);
+    this.empty = tree.length === 0;
+    this.caption.textContent =
+      caption ?? (this.empty ? this.emptyCaption() : pictureInWords(tree, newest, levels, step));
+    // What is kept in view: the newest node, the one compared with, or the root.
+    const focus =
+      compared >= 0 ? compared : places ? nodes.findIndex((node) => node.parent < 0) : newest;
     this.shape = {
       width,
       height,
-      newest: newest >= 0 ? [x(newest), y(nodes[newest].depth)] : null,
+      newest: focus >= 0 ? [x(focus), y(nodes[focus].depth)] : null,
+      // Places on one level are a box and a gap apart, on two levels a level apart.
+      least: places ? Math.max(smallestTarget / boxWidth, (smallestTarget + 2) / down) : 0,
     };
+    if (places)
+      this.targets.show(
+        nodes.flatMap((node, i) =>
+          node.place >= 0
+            ? [{ place: node.place, name: node.name, x: x(i), y: y(node.depth) }]
+            : [],
+        ),
+        boxWidth,
+      );
+    else this.targets.clear();
     this.outline = { nodes, x, y, box, edge, newest, around: null };
     this.scale();
     const work = (this.work = {
@@ -203,8 +248,9 @@ export class Picture {
       x,
       y,
       way,
-      focus: Math.max(newest, 0),
+      focus: Math.max(focus, 0),
       step: 0,
+      visited: 0, // nodes gone through, their values added or, for a place, none to add
       placed: 0,
       cost: 0,
       // an earlier step's values wait; the latest tree's, which output brings, do not
@@ -221,10 +267,12 @@ export class Picture {
     const { nodes, x, y, way, focus } = work;
     const added = document.createDocumentFragment();
     const batch = performance.now() < work.settledAt ? textsWhileMoving : textsPerFrame;
-    for (let count = 0; count < batch && work.placed < nodes.length; work.step++) {
+    for (let count = 0; count < batch && work.visited < nodes.length; work.step++) {
       const step = work.step,
         i = focus + (step % 2 ? (step + 1) / 2 : -step / 2);
       if (i < 0 || i >= nodes.length) continue;
+      work.visited++;
+      if (nodes[i].place >= 0) continue;
       const text = this.text(work.placed);
       text.setAttribute("x", x(i));
       text.setAttribute("y", y(nodes[i].depth));
@@ -243,7 +291,7 @@ export class Picture {
     });
     const next = (frameStart) => {
       work.frameStart = frameStart;
-      if (work.placed >= nodes.length) return;
+      if (work.visited >= nodes.length) return;
       const wait = work.settledAt - performance.now();
       if (wait <= 0) this.addTexts(work);
       else setTimeout(() => this.frames.frame(next), wait);

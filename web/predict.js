@@ -42,8 +42,15 @@ export function withPlaces(nodes) {
     all = [],
     at = new Int32Array(nodes.length); // each node's index in all
   const placeNode = (k) => {
-    const { parent, side } = empty[k];
-    return { value: "", depth: parent >= 0 ? nodes[parent].depth + 1 : 0, side, parent, place: k };
+    const { parent, side, name } = empty[k];
+    return {
+      value: "",
+      depth: parent >= 0 ? nodes[parent].depth + 1 : 0,
+      side,
+      parent,
+      place: k,
+      name,
+    };
   };
   let k = 0;
   nodes.forEach((node, i) => {
@@ -92,7 +99,11 @@ export function judge(before, pick, after, newest) {
   return { right: false, words: `Not there: ${why}; ${where}.` };
 }
 
-// The lines held while Predict is on, the value whose place is asked for, and the score.
+// The lines held while Predict is on, as bytes (a file's need not be text), the value whose
+// place is asked for, and the score.
+const lineFeed = 10,
+  decoder = new TextDecoder();
+
 export class Prediction {
   constructor() {
     this.on = false;
@@ -101,50 +112,64 @@ export class Prediction {
 
   // A new session: nothing waits, nothing is scored.
   clear() {
-    this.lines = []; // complete lines not yet sent, in order
-    this.asking = null; // { line, value }: the value whose place is asked for
+    this.lines = []; // complete lines not yet sent, in order, each { bytes, value }
+    this.asking = null; // { bytes, value }: the line whose value's place is asked for
     this.sent = null; // { value, pick, tree, drawing }: a pick sent, until its drawing is read
     this.tried = 0;
     this.right = 0;
   }
 
-  // Lines typed while Predict is on: held, in order.
-  hold(text) {
-    for (const line of text.match(/[^\n]*\n|[^\n]+$/g) ?? []) this.lines.push(line);
+  // Bytes typed while Predict is on: held, a line at a time, in order.
+  hold(bytes) {
+    for (let start = 0; start < bytes.length;) {
+      const end = bytes.indexOf(lineFeed, start) + 1 || bytes.length,
+        line = bytes.slice(start, end);
+      // A line not yet ended (Ctrl-D sends one) is not yet read as a value: it goes as typed.
+      const ended = line[line.length - 1] === lineFeed;
+      this.lines.push({ bytes: line, value: ended ? placeable(decoder.decode(line)) : null });
+      start = end;
+    }
   }
 
   // The values still to place, the one asked for first.
   get waiting() {
-    const values = this.lines.map(placeable).filter((value) => value !== null);
+    const values = this.lines.flatMap(({ value }) => (value === null ? [] : [value]));
     return this.asking ? [this.asking.value, ...values] : values;
   }
 
-  // What to do while the program waits and no pick is on its way: { send } the lines to send
-  // at once (those before the next value to place), and whether a value is now asked for.
-  // With Predict off, every held line is sent.
+  // What to do while the program waits and no pick is on its way: { send } the bytes to send
+  // at once (the lines before the next value to place), and whether a value is now asked
+  // for. A line the program refuses, or reads more than one value from, goes as typed, and
+  // is answered before the next is looked at. With Predict off, every held line is sent.
   next() {
-    if (this.asking || this.sent) return { send: "", asking: this.asking !== null };
-    let send = "";
+    if (this.asking || this.sent) return { send: new Uint8Array(0), asking: this.asking !== null };
+    const sent = [];
     while (this.lines.length > 0) {
-      const line = this.lines.shift(),
-        value = this.on ? placeable(line) : null;
-      if (value !== null) {
-        this.asking = { line, value };
+      const line = this.lines.shift();
+      if (this.on && line.value !== null) {
+        this.asking = line;
         break;
       }
-      send += line;
-      // A line the program refuses, or reads more than one value from, is answered first.
+      sent.push(line.bytes);
       if (this.on) break;
     }
+    const send = new Uint8Array(sent.reduce((length, bytes) => length + bytes.length, 0));
+    sent.reduce((at, bytes) => (send.set(bytes, at), at + bytes.length), 0);
     return { send, asking: this.asking !== null };
+  }
+
+  // Predict is switched off: the value asked for goes back to the front of the lines.
+  putBack() {
+    if (this.asking) this.lines.unshift(this.asking);
+    this.asking = null;
   }
 
   // The student picks place `pick` of `tree` (drawing number `drawing`): the line to send.
   pick(pick, tree, drawing) {
-    const { line, value } = this.asking;
+    const { bytes, value } = this.asking;
     this.asking = null;
     this.sent = { value, pick, tree, drawing };
-    return line;
+    return bytes;
   }
 
   // The program's newer drawing, once it has waited again: the pick is judged if the drawing

@@ -9,7 +9,9 @@
 //   running (resumed)    the program runs; resumed if it had waited or ended
 //   waiting              it waits for a line
 //   drawn (drawn)        a newer drawing is read: { number, tree, newest }
-//   shown (shown)        the tree to show: { nodes, newest, step: [k, n] or null, spent }
+//   shown (shown)        the tree to show: { nodes, newest, step: [k, n] or null, spent,
+//                        walk, figures }: walk is null, or the comparison shown (comparisons.js)
+//                        with nodes the tree that the value met; figures are the step's
 //   state (state)        what the page shows, settled: "running", "waiting" or "ended"
 //   prompt (text)        the line it waits on, once settled
 //   said (words)         its newest answer in words, once settled
@@ -17,7 +19,9 @@
 // Reading a drawing costs time, so it is read when asked (latest), not as it comes.
 import { answer } from "./answers.js";
 import { Births } from "./births.js";
+import { comparisons, withoutNewest } from "./comparisons.js";
 import { Drawings } from "./drawing.js";
+import { figures } from "./figures.js";
 import { Program } from "./program.js";
 import { newestNode, parseDrawing, treeAtStep } from "./tree.js";
 
@@ -49,7 +53,14 @@ export class Session {
     this.drawings.clear();
     this.births.clear();
     this.drawn = { number: 0, tree: [], newest: -1 }; // the newest drawing read
-    this.shown = { nodes: [], newest: -1, step: null, spent: 0 };
+    this.shown = {
+      nodes: [],
+      newest: -1,
+      step: null,
+      spent: 0,
+      walk: null,
+      figures: figures([], -1),
+    };
     this.step = 0; // the step shown, from 1; 0 before the first
     this.born = { steps: 0, born: null }; // when each node of the newest drawing was born
     this.spoken = 0; // bytes written when the answer was last said
@@ -175,23 +186,62 @@ export class Session {
   }
 
   // The tree after step k, made at once from the newest drawing and where each of its
-  // nodes was born: nothing is run again. `spent`: the time taken to read the drawing.
-  show(k, spent = 0) {
+  // nodes was born: nothing is run again. `spent`: the time taken to read the drawing. With
+  // `sub`, its comparison sub (from 0, clamped to its last) instead: the tree as the value
+  // met it, the node compared with marked; the last one hangs the value.
+  show(k, spent = 0, sub = null) {
     const { number: steps, tree, newest } = this.drawn;
     this.step = Math.min(Math.max(1, Math.round(k) || steps), steps);
+    let shown;
     if (this.step === steps || tree.length !== steps) {
-      this.shown = { nodes: tree, newest, step: [steps, steps], spent };
+      shown = { nodes: tree, newest, step: [steps, steps] };
     } else {
       if (this.born.steps !== steps) this.born = { steps, born: this.births.born(steps) };
       const earlier = treeAtStep(tree, this.born.born, this.step);
-      this.shown = {
-        nodes: earlier.nodes,
-        newest: earlier.newest,
-        step: [this.step, steps],
-        spent,
+      shown = { nodes: earlier.nodes, newest: earlier.newest, step: [this.step, steps] };
+    }
+    this.shown = { ...shown, spent, walk: null, figures: figures(shown.nodes, shown.newest) };
+    if (sub !== null && shown.newest >= 0) {
+      const walk = comparisons(shown.nodes, shown.newest),
+        j = Math.min(Math.max(0, sub), walk.length - 1);
+      const { compared, words } = walk[j];
+      this.shown.walk = {
+        sub: j,
+        of: walk.length,
+        value: shown.nodes[shown.newest].value,
+        compared,
+        words,
       };
+      if (compared >= 0)
+        Object.assign(this.shown, { nodes: withoutNewest(shown.nodes, shown.newest), newest: -1 });
     }
     this.emit("shown", this.shown);
+  }
+
+  // The next comparison of the newest value's way down, and then the next step's first.
+  nextComparison() {
+    const { walk, step } = this.shown;
+    if (!this.canGo(1)) return;
+    if (walk === null) this.show(step[0], 0, 0);
+    else if (walk.sub + 1 < walk.of) this.show(step[0], 0, walk.sub + 1);
+    else this.show(step[0] + 1, 0, 0);
+  }
+
+  // The comparison before, and then the step before's last.
+  previousComparison() {
+    const { walk, step } = this.shown;
+    if (!this.canGo(-1)) return;
+    if (walk === null) this.show(step[0], 0, Infinity);
+    else if (walk.sub > 0) this.show(step[0], 0, walk.sub - 1);
+    else this.show(step[0] - 1, 0, Infinity);
+  }
+
+  // Whether there is a comparison after (1) or before (-1) the one shown.
+  canGo(direction) {
+    const { walk, step } = this.shown;
+    if (!step) return false;
+    if (direction > 0) return walk === null || walk.sub + 1 < walk.of || step[0] < step[1];
+    return walk === null || walk.sub > 0 || step[0] > 1;
   }
 
   hold(held) {

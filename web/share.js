@@ -1,15 +1,17 @@
-// A session by link: Share's panel with a link to the page whose #input= is what was typed,
-// and such a link, opened, typed in a line at each prompt as it was typed in the session it
-// came from, so that it shows the same session; what follows its last line end is left in
-// the field.
+// A session by link: Share's panel with a link to the page whose #input= is what was typed
+// (with what else the session's lesson holds: lesson.js), and such a link's input, opened,
+// typed in a line at each prompt as it was typed in the session it came from, so that it
+// shows the same session; what follows its last line end is left in the field.
+
+import { readLesson } from "./lesson.js";
 
 // The longest link Chromium opens; a longer one leaves it on a blank page.
 const longestLink = 2 << 20;
 
 export class Share {
-  // The page's elements by id, the field, the status line (status.js), and what was typed
-  // so far (a Blob, from the session's program).
-  constructor(find, field, status, typed) {
+  // The page's elements by id, the field, the status line (status.js), and the link's
+  // #fragment for this session, given what was typed so far as text.
+  constructor(find, field, status, typed, fragment) {
     const [button, box, link, close, said, saveInput] = [
       "share",
       "share-box",
@@ -24,7 +26,7 @@ export class Share {
       const text = new TextDecoder("utf-8", { ignoreBOM: true }).decode(
         await typed().arrayBuffer(),
       );
-      const address = `${location.href.split("#")[0]}#input=${encodeURIComponent(text)}`;
+      const address = `${location.href.split("#")[0]}${fragment(text) || "#input="}`;
       if (address.length > longestLink) {
         box.hidden = true;
         status.say(
@@ -72,21 +74,20 @@ export class Share {
   }
 }
 
-// The page's own link's #input=, a line at a time: `next()` gives the next line to type, or
-// "" once there is none.
+// The page's own link read (lesson.js); if it is wrong, what is wrong is said through the
+// session it opens, and it asks nothing.
+export function readLink(hash, status) {
+  const lesson = readLesson(hash);
+  if (!lesson.error) return lesson;
+  status.say("link", lesson.error, { forNextSession: true });
+  return readLesson("");
+}
+
+// A link's input, a line at a time: `next()` gives the next line to type, or "" once there
+// is none.
 export class LinkInput {
-  // The page's address's #fragment, and the status line (status.js); before the session of
-  // the link begins.
-  constructor(hash, status) {
-    this.text = "";
-    if (!hash.startsWith("#input=")) return;
-    try {
-      this.text = decodeURIComponent(hash.slice("#input=".length));
-    } catch {
-      status.say("link", "The link's input is not percent-encoded text: nothing was typed.", {
-        forNextSession: true,
-      });
-    }
+  constructor(text) {
+    this.text = text;
   }
 
   get pending() {

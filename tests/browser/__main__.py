@@ -19,7 +19,8 @@ from . import engines  # noqa: E402
 GROUPS = {"loading": "loading", "typing": "typing", "pasting": "pasting", "one_file": "files", "dist": "files",
           "screen": "screen", "screen_phone": "screen", "reader": "reader", "picture": "picture",
           "axe": "yardsticks", "axe_phone": "yardsticks", "lighthouse": "yardsticks", "layout_phone": "phone",
-          "travel": "travel", "saving": "saving", "classroom": "classroom", "zoomed": "zoomed"}
+          "travel": "travel", "saving": "saving", "classroom": "classroom", "zoomed": "zoomed",
+          "predicting": "predicting"}
 
 
 def main():

@@ -25,6 +25,8 @@ function after(values) {
 }
 
 const lesson = [50, 30, 70, 20, 40, 60, 80];
+const encoder = new TextEncoder(),
+  text = (bytes) => new TextDecoder().decode(bytes);
 
 test("each comparison of the way down is said, on the tree before the value came", () => {
   const cases = [
@@ -170,26 +172,22 @@ test("Predict holds lines, asks for one value at a time, and scores each once", 
     ["50", "7", "0", "7", null, null, null, null, "-2147483648", null],
   );
   const predicting = new Prediction();
+  const next = () => {
+    const { send, asking } = predicting.next();
+    return { send: text(send), asking };
+  };
   predicting.on = true;
-  predicting.hold("50\nabc\n60\n6");
-  assert.deepEqual(predicting.waiting, ["50", "60", "6"]);
-  assert.deepEqual(predicting.next(), { send: "", asking: true });
+  predicting.hold(encoder.encode("50\nabc\n60\n"));
+  assert.deepEqual(predicting.waiting, ["50", "60"]);
+  assert.deepEqual(next(), { send: "", asking: true });
   const tree = after(lesson).nodes;
-  assert.equal(predicting.pick(places(tree)[3], tree, 7), "50\n");
-  assert.deepEqual(
-    predicting.next(),
-    { send: "", asking: false },
-    "nothing more until the pick's drawing",
-  );
+  assert.equal(text(predicting.pick(places(tree)[3], tree, 7)), "50\n");
+  assert.deepEqual(next(), { send: "", asking: false }, "nothing more until the pick's drawing");
   const { nodes, newest } = after([...lesson, 50]);
   assert.equal(predicting.drawn(8, nodes, newest).right, true);
   assert.equal(predicting.drawn(8, nodes, newest), null, "scored once");
-  assert.deepEqual(
-    predicting.next(),
-    { send: "abc\n", asking: false },
-    "a refused line goes as typed",
-  );
-  assert.deepEqual(predicting.next(), { send: "", asking: true });
+  assert.deepEqual(next(), { send: "abc\n", asking: false }, "a refused line goes as typed");
+  assert.deepEqual(next(), { send: "", asking: true });
   predicting.pick(places(nodes)[0], nodes, 8);
   assert.equal(
     predicting.drawn(8, nodes, newest),
@@ -197,12 +195,18 @@ test("Predict holds lines, asks for one value at a time, and scores each once", 
     "a drawing that is not the next scores nothing",
   );
   assert.equal(predicting.score, "Right first time: 1 of 1");
+  predicting.hold(encoder.encode("5\n6"));
+  assert.deepEqual(next(), { send: "", asking: true });
   predicting.on = false;
+  predicting.putBack();
   assert.deepEqual(
-    predicting.next(),
-    { send: "6", asking: false },
-    "with Predict off, every held line goes",
+    next(),
+    { send: "5\n6", asking: false },
+    "with Predict off, every held line goes, the one asked for first",
   );
+  // A file's bytes that are not text go as they came.
+  predicting.hold(new Uint8Array([0xff, 0x35, 10]));
+  assert.deepEqual(predicting.next().send, new Uint8Array([0xff, 0x35, 10]));
 });
 
 test("a lesson's link: the same seed, the same values; a wrong link says what is wrong", () => {

@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import test from "node:test";
 
-import { LinkInput } from "../../web/share.js";
+import { LinkInput, readLink } from "../../web/share.js";
 import { LiveRegion, Status } from "../../web/status.js";
 
 const line = () => {
@@ -52,7 +52,7 @@ test("a message is taken back only by whoever said it, and goes with its session
 
 test("a link that is not percent-encoded says so through the session it opens, then goes", () => {
   const { element, status } = line();
-  const link = new LinkInput("#input=50%0A%E0%A4%A", status);
+  const link = new LinkInput(readLink("#input=50%0A%E0%A4%A", status).input);
   assert.equal(link.pending, false);
   const said = "The link's input is not percent-encoded text: nothing was typed.";
   assert.equal(element.textContent, said);
@@ -61,7 +61,7 @@ test("a link that is not percent-encoded says so through the session it opens, t
   status.newSession(); // Start again
   assert.equal(element.textContent, "");
   assert.deepEqual(
-    [new LinkInput("#input=50%0A30", status).next(), element.textContent],
+    [new LinkInput(readLink("#input=50%0A30", status).input).next(), element.textContent],
     ["50\n", ""],
   );
 });
