@@ -24,18 +24,26 @@ export function figures(nodes, newest) {
   };
 }
 
-const plural = (count, one, many) => `${count.toLocaleString("en")} ${count === 1 ? one : many}`;
-
-// The figures as the page lists them: [term, value] pairs.
+// The figures as the page lists them, short enough for one line beside the picture: [term,
+// value, what the term means] triples.
 export function figuresInWords({ values, levels, newestDepth, least, comparisons }) {
   return [
-    ["Values", values.toLocaleString("en")],
-    ["Height", plural(levels, "level", "levels")],
+    ["Values", values.toLocaleString("en"), "values in the tree"],
+    ["Levels", levels.toLocaleString("en"), "the tree's height: its levels, root to deepest leaf"],
     [
-      "Newest value's depth",
-      newestDepth === null ? "none" : plural(newestDepth, "comparison", "comparisons"),
+      "At least",
+      least.toLocaleString("en"),
+      "the fewest levels any tree of this many values can have",
     ],
-    ["Least height possible", plural(least, "level", "levels")],
-    ["Comparisons so far", comparisons.toLocaleString("en")],
+    [
+      "Newest's depth",
+      newestDepth === null ? "none" : newestDepth.toLocaleString("en"),
+      "the comparisons the newest value made on its way down",
+    ],
+    [
+      "Comparisons",
+      comparisons.toLocaleString("en"),
+      "the comparisons of every insertion so far: the sum of the depths",
+    ],
   ];
 }

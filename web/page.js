@@ -146,7 +146,9 @@ const predicting = new Predicting(
   {
     // The keyboard goes from the field to the places, and back once one is picked.
     asked: () => {
-      if (document.activeElement === line) targets.focus();
+      if (document.activeElement !== line) return;
+      targets.focus();
+      viewport.showAbove($("predict-said"));
     },
     picked: () => line.focus(),
   },
@@ -223,6 +225,9 @@ session.on("shown", (shown) => {
   const { nodes, newest, step, spent, walk } = shown;
   // While a value waits for its place, the latest tree shows its empty places.
   const places = predicting.asking !== null && !walk && (!step || step[0] === step[1]);
+  // The words and figures first: the picture is sized to the frame that they leave.
+  showFigures($("figures"), shown.figures);
+  comparing.shown(shown);
   picture.draw(
     nodes,
     newest,
@@ -232,8 +237,6 @@ session.on("shown", (shown) => {
   );
   table.show(nodes);
   if (step) steps.at(session.step);
-  comparing.shown(shown);
-  showFigures($("figures"), shown.figures);
 });
 session.on("state", (state) => {
   document.body.dataset.state = state;

@@ -120,7 +120,12 @@ export class Picture {
     const { width, height, newest } = this.shape,
       frame = this.frame,
       before = this.current;
-    const whole = Math.min(frame.clientWidth / width, frame.clientHeight / height, 1);
+    // The frame's room without its scroll bars: a tree shown whole needs none.
+    const [roomAcross, roomDown] = [
+      frame.offsetWidth - 2 * frame.clientLeft,
+      frame.offsetHeight - 2 * frame.clientTop,
+    ];
+    const whole = Math.min(roomAcross / width, roomDown / height, 1);
     const chosen =
       this.size === "fit"
         ? whole

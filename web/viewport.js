@@ -41,4 +41,12 @@ export class Viewport {
       Math.ceil(Math.min(foot, field.top + window.innerHeight / 2) - window.innerHeight),
     );
   }
+
+  // Scrolls the window up to show an element above what has the keyboard (a question above
+  // the place to pick), if that stays in the window too.
+  showAbove(element) {
+    const above = element.getBoundingClientRect().top,
+      focused = document.activeElement.getBoundingClientRect().bottom;
+    if (above < 0 && focused - above <= window.innerHeight) window.scrollBy(0, Math.floor(above));
+  }
 }

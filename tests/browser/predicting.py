@@ -48,6 +48,9 @@ return [text?.textContent ?? null, r.left >= frame.left - 1 && r.right <= frame.
 """
 
 
+WALK_SAID = "return document.getElementById('walk-said').textContent"
+
+
 def shown(page, id):
     return page.js(SHOWN, id)
 
@@ -161,6 +164,15 @@ def walked(page, engine, size):
     caption = page.js("return document.getElementById('picture-caption').textContent")
     check(caption == "Insertion 9 of 9, 50: comparison 1 of 5: 50 ≤ 50: go left (equal values go left).",
           f"{where}: the caption says the comparison: {caption!r}")
+    # Share keeps the comparison shown: its link opens on the same one, after the same input.
+    transcript = page.transcript()
+    page.click("share")
+    link = wait_for(lambda: page.js("return document.getElementById('share-link').value"), 10)
+    check(link.endswith("&step=9.1"), f"{where}: Share's link holds the step and its comparison: …{link[-30:]}")
+    page.driver.get(link)
+    check(wait_for(lambda: page.transcript() == transcript and page.js(WALK_SAID) ==
+                   "50 ≤ 50: go left (equal values go left)", 20),
+          f"{where}: the link opens on the same session and comparison: {page.js(WALK_SAID)!r}")
 
 
 def figures(page):
@@ -168,12 +180,10 @@ def figures(page):
     restart(page)
     page.keys("1\n2\n3\n4\n")
     shown_figures = "return [...document.querySelectorAll('#figures dt, #figures dd')].map((e) => e.textContent).join(' ')"
-    want = ("Values 4 Height 4 levels Newest value's depth 3 comparisons Least height possible 3 levels "
-            "Comparisons so far 6")
+    want = "Values 4 Levels 4 At least 3 Newest's depth 3 Comparisons 6"
     check(wait_for(lambda: page.js(shown_figures) == want, 20), f"1, 2, 3, 4: the figures {page.js(shown_figures)!r}")
     page.js("const n = document.getElementById('step-number'); n.value = 2; n.dispatchEvent(new Event('change'))")
-    want = ("Values 2 Height 2 levels Newest value's depth 1 comparison Least height possible 2 levels "
-            "Comparisons so far 1")
+    want = "Values 2 Levels 2 At least 2 Newest's depth 1 Comparisons 1"
     check(wait_for(lambda: page.js(shown_figures) == want, 20) and shown(page, "figures") is not None,
           f"1, 2, 3, 4 at step 2: the figures, on screen: {page.js(shown_figures)!r}")
 

@@ -232,3 +232,47 @@ test("after End input, what is typed is refused: not echoed, read, nor kept", as
   assert.equal(await run.session.program.typed().text(), paste);
   assert.equal(run.session.drawn.number, 2000);
 });
+
+test("the comparisons are walked across steps, each on the tree the value met", async (t) => {
+  const run = recorded(t);
+  run.session.start();
+  await run.settled();
+  run.typed("50\n30\n40\n");
+  await run.settled();
+  const walked = [];
+  run.session.on("shown", ({ nodes, step, walk }) =>
+    walked.push([step[0], nodes.map((node) => node.value).join(" "), walk?.compared, walk?.words]),
+  );
+  const session = run.session;
+  session.show(1);
+  walked.length = 0;
+  for (let k = 0; k < 7; k++) session.nextComparison();
+  assert.deepEqual(walked, [
+    [1, "50", -1, "the tree is empty: 50 is the root"],
+    [2, "50", 0, "30 ≤ 50: go left"],
+    [2, "30 50", -1, "placed left of 50"],
+    [3, "30 50", 1, "40 ≤ 50: go left"],
+    [3, "30 50", 0, "40 > 30: go right"],
+    [3, "30 40 50", -1, "placed right of 30"],
+  ]);
+  assert.equal(session.canGo(1), false, "nothing after the last");
+  walked.length = 0;
+  for (let k = 0; k < 3; k++) session.previousComparison();
+  assert.deepEqual(
+    walked.map(([step, , , words]) => [step, words]),
+    [
+      [3, "40 > 30: go right"],
+      [3, "40 ≤ 50: go left"],
+      [2, "placed left of 50"],
+    ],
+  );
+  session.show(1);
+  assert.equal(session.canGo(-1), true, "a whole step goes back to its own last comparison");
+  session.previousComparison();
+  assert.equal(session.canGo(-1), false, "nothing before the first");
+  // New output shows the latest tree whole again.
+  run.typed("45\n");
+  await run.settled();
+  assert.deepEqual(walked.at(-1).slice(0, 3), [4, "30 40 45 50", undefined]);
+  run.session.stop();
+});

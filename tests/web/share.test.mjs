@@ -5,6 +5,7 @@
 import assert from "node:assert/strict";
 import test from "node:test";
 
+import { lessonLink } from "../../web/lesson.js";
 import { Share } from "../../web/share.js";
 import { Status } from "../../web/status.js";
 
@@ -16,8 +17,9 @@ Object.defineProperty(globalThis, "navigator", {
   value: { clipboard: { writeText: async (text) => copied.push(text) } },
 });
 
-// Presses Share in a session that typed `text`; resolves to what the page then shows.
-async function share(text) {
+// Presses Share in a session that typed `text`, whose lesson is `lesson` (what Predict and
+// the step shown add to the link); resolves to what the page then shows.
+async function share(text, lesson = {}) {
   const elements = {};
   const find = (id) =>
     (elements[id] ??= Object.assign(new EventTarget(), {
@@ -32,7 +34,13 @@ async function share(text) {
     }));
   const line = { textContent: "" },
     field = find("line");
-  new Share(find, field, new Status(line), () => new Blob([text]));
+  new Share(
+    find,
+    field,
+    new Status(line),
+    () => new Blob([text]),
+    (typed) => lessonLink({ input: typed, ...lesson }),
+  );
   copied.length = 0;
   find("share").dispatchEvent(new Event("click"));
   // Either way the status line says what became of the link.
@@ -54,6 +62,16 @@ test("a session's link is offered and copied, its input percent-encoded", async 
     said: "The link is copied: paste it where it should go.",
     saveInputFocused: false,
   });
+});
+
+test("a link holds Predict, the values still waiting and the step shown", async () => {
+  const shown = await share("50\n", {
+    predict: true,
+    values: [60, 70],
+    step: { step: 1, sub: 1 },
+  });
+  assert.deepEqual(shown.copied, [`${page}#input=50%0A&predict&values=60,70&step=1.1`]);
+  assert.deepEqual((await share("")).copied, [`${page}#input=`], "nothing typed: an empty input");
 });
 
 test("a link longer than a browser opens is refused, though its text is shorter", async () => {
