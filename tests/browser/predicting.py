@@ -10,7 +10,7 @@ import subprocess
 
 from . import engines as browser
 from .gestures import perform
-from .page import OPENING, Page, check, restart, typed_transcript, wait_for
+from .page import OPENING, Page, check, lcg, restart, typed_transcript, wait_for
 
 LESSON = ["50\n", "30\n", "70\n", "20\n", "40\n", "60\n", "80\n"]
 
@@ -25,6 +25,23 @@ return [...document.querySelectorAll('#targets .target')].map((button) => {
                     && r.bottom <= frame.bottom + 0.5,
             hit: document.elementFromPoint(x, y) === button};
 });
+"""
+
+# Each button scrolled into the frame's view in turn: whether it is then inside the frame and
+# what is at its centre; and whether any two overlap, all measured at one scroll.
+TARGETS_SCROLLED = """
+const frame = document.getElementById('picture-frame'), buttons = [...document.querySelectorAll('#targets .target')];
+const boxes = buttons.map((b) => b.getBoundingClientRect());
+const overlapping = boxes.flatMap((a, i) => boxes.slice(i + 1).filter((b) =>
+    a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom).map(() => i));
+const unseen = buttons.filter((button) => {
+    button.scrollIntoView({block: 'nearest', inline: 'nearest'});
+    const r = button.getBoundingClientRect(), f = frame.getBoundingClientRect();
+    const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+    return !(r.left >= f.left - 0.5 && r.right <= f.right + 0.5 && r.top >= f.top - 0.5 && r.bottom <= f.bottom + 0.5
+             && hit === button && r.width >= 23.5 && r.height >= 23.5);
+}).map((button) => button.getAttribute('aria-label'));
+return {count: buttons.length, overlapping: overlapping.length, unseen};
 """
 
 # A text's words as shown, if it is on screen: inside the window and not covered.
@@ -131,15 +148,43 @@ def predicted_session(page, engine, size):
     nine = eight + ["50\n"]
     check(wait_for(lambda: page.transcript() == typed_transcript(nine)),
           f"{where}: Enter picks the place; the transcript is still the native program's")
+    wait_for(lambda: page.state() == "waiting", 10)
     said = wait_for(lambda: (lambda s: s and "1 of 2" in s and s)(shown(page, "predict-said")), 20)
-    check(said is not None and said.startswith("Not there: at 30: 50 > 30, so right, not left;"),
+    check(isinstance(said, str) and said.startswith("Not there: at 30: 50 > 30, so right, not left;"),
           f"{where}: the pick left of 20 is wrong, at the first comparison that parts: {said!r}")
+
+
+
+def set_predict(page, on):
+    pressed = page.js("return document.getElementById('predict').getAttribute('aria-pressed')") == "true"
+    if pressed != on:
+        page.click("predict")
+
+
+def crowded(page, engine, size):
+    """A lesson's 50 values, the picture zoomed out as far as Fit goes: the places stay a
+    finger's size, apart, and each one can be scrolled to and picked."""
+    where = f"{engine} at {size[0]} x {size[1]}"
+    set_predict(page, False)
+    restart(page)
+    page.paste("".join(f"{v % 1000}\n" for v in lcg(49)))
+    wait_for(lambda: page.state() == "waiting" and len(page.nodes()["nodes"]) == 49, 60)
+    page.click("fit")
+    set_predict(page, True)
+    page.js("document.getElementById('line').focus()")
+    page.keys("500\n")
+    seen = wait_for(lambda: (lambda t: t["count"] == 50 and t)(page.js(TARGETS_SCROLLED)), 20)
+    check(seen and seen["overlapping"] == 0 and seen["unseen"] == [],
+          f"{where}, 49 values after Fit: 50 places, none over another, each in the frame once scrolled to "
+          f"and at least 24 px: {seen}")
+    page.shot(f"predict-crowded-{size[0]}x{size[1]}")
+    set_predict(page, False)
 
 
 def walked(page, engine, size):
     """Step 8, then Next comparison through its way down, as words and as the node marked."""
     where = f"{engine} at {size[0]} x {size[1]}"
-    page.click("predict")  # off
+    set_predict(page, False)
     page.js("const n = document.getElementById('step-number'); n.value = 8;"
             "n.dispatchEvent(new Event('change'))")
     expected = [("50 ≤ 50: go left (equal values go left)", "50"), ("50 > 30: go right", "30"),
@@ -164,6 +209,19 @@ def walked(page, engine, size):
     caption = page.js("return document.getElementById('picture-caption').textContent")
     check(caption == "Insertion 9 of 9, 50: comparison 1 of 5: 50 ≤ 50: go left (equal values go left).",
           f"{where}: the caption says the comparison: {caption!r}")
+    # Play walks on by itself at the speed chosen, and stops at the last.
+    page.js("const speed = document.getElementById('play-speed'); speed.value = '400';"
+            "speed.dispatchEvent(new Event('change'))")
+    page.click("play")
+    pressed = "return document.getElementById('play').getAttribute('aria-pressed')"
+    playing = page.js(pressed)
+    check(wait_for(lambda: page.js(pressed) == "false" and shown(page, "walk-said") == "placed left of 50", 20)
+          and playing == "true", f"{where}: Play, pressed ({playing}), walks to the last comparison and stops: "
+                                 f"{shown(page, 'walk-said')!r}")
+    page.click("previous-comparison")
+    page.click("previous-comparison")
+    page.click("previous-comparison")
+    page.click("previous-comparison")
     # Share keeps the comparison shown: its link opens on the same one, after the same input.
     transcript = page.transcript()
     page.click("share")
@@ -264,15 +322,16 @@ def predicting(driver, base, downloads):
         predicted_session(page, engine, size)
         if size == (1280, 800):
             walked(page, engine, size)
-            page.click("predict")
+            set_predict(page, True)
             page.js("document.getElementById('line').focus()")
             page.keys("1\n")
             targets_sound(page, [t["name"] for t in page.js(TARGETS)], f"{engine}, 1 waiting")
             axe_clean(page, "a value waiting for its place")
-            page.click("predict")
+            set_predict(page, False)
             page.click("next-comparison")
             axe_clean(page, "a comparison shown")
             figures(page)
+        crowded(page, engine, size)
     browser.resize(driver, (1280, 800))
     page = Page(driver, base + "index.html")
     new_exercise(page, engine)
