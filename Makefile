@@ -41,32 +41,44 @@ web:
 
 # The page on this machine only; any static file server will do as well.
 PORT ?= 8000
-serve: web
+serve:
+	@$(call prerequisites,serve)
+	@$(MAKE) --no-print-directory web
 	@echo "Quillmere is at http://127.0.0.1:$(PORT)/ (Ctrl-C stops the server)"
 	@python3 -m http.server $(PORT) --bind 127.0.0.1 --directory $(BUILD)/web
 
 # The whole suite again, everything built with AddressSanitizer and UBSan.
 sanitize:
+	@$(call prerequisites,sanitize)
 	@$(MAKE) --no-print-directory test BUILD=build-sanitize CMAKE_FLAGS="$(CMAKE_FLAGS) -DQUILLMERE_SANITIZE=ON"
 
-bench: configure
+bench:
+	@$(call prerequisites,bench)
+	@$(MAKE) --no-print-directory configure
 	@$(call quietly,cmake --build $(BUILD) --target tree_bench)
 	./$(BUILD)/bench/tree_bench
 
-install: configure
+install:
+	@$(call prerequisites,install)
+	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD) --target quillmere documents
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-package: configure
+package:
+	@$(call prerequisites,package)
+	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD) --target quillmere documents
 	cd $(BUILD) && umask 022 && cpack -G DEB
 
 # Everything that runs without a compiler, and the source, in $(BUILD)/dist.
-dist: web
+dist:
+	@$(call prerequisites,dist)
+	@$(MAKE) --no-print-directory web
 	@$(call quietly,cmake --build $(BUILD) --target dist)
 	@cd $(BUILD)/dist && wc -c * | sed '$$d'
 
 fuzz:
+	@$(call prerequisites,fuzz)
 	fuzz/run.sh $(FUZZ_SECONDS)
 
 configure:

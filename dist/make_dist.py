@@ -40,10 +40,17 @@ def git(*args):
     return subprocess.run(["git", "-C", source, *args], check=True, capture_output=True).stdout
 
 
-for tool in ("npm", "cpack", "dpkg"):
-    if shutil.which(tool) is None:
-        sys.exit(f"make dist needs {tool}: tools/prerequisites.sh test installs it")
 in_git = os.path.exists(os.path.join(source, ".git"))
+# Each tool the release is made with, and the Debian package that has it. Without
+# dpkg-shlibdeps or file, CPack still makes a .deb, but one that depends on nothing: a
+# different release, so none is made.
+TOOLS = {"npm": "npm", "cpack": "cmake", "dpkg": "dpkg", "dpkg-shlibdeps": "dpkg-dev", "file": "file",
+         "gzip": "gzip", **({"git": "git"} if in_git else {})}
+missing = [tool for tool in TOOLS if shutil.which(tool) is None]
+if missing:
+    packages = " ".join(sorted({TOOLS[tool] for tool in missing}))
+    sys.exit(f"make dist needs {', '.join(missing)}, which would make another release: run "
+             f"tools/prerequisites.sh dist (it installs {packages}), then make dist again")
 if in_git:
     epoch = int(git("log", "-1", "--format=%ct"))
 else:

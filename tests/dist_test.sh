@@ -9,6 +9,9 @@
 #       other directories, at another time, under umasks 077 and 002, in other time zones
 #       and locales, packed by the two npms that tests/page-checks pins (QUILLMERE_PAGE_CHECKS,
 #       its node_modules), and compares every file
+#   dist_test.sh refuses SOURCE BUILD VERSION    without each tool a release needs in turn
+#       (dpkg-shlibdeps and file among them, without which CPack makes a .deb of another
+#       checksum), make_dist.py refuses with the line to run and leaves the folder as it was
 set -euo pipefail
 mode=$1
 source=$2
@@ -105,8 +108,32 @@ case $mode in
       "later: the same files"
     cat "$dist/SHA256SUMS"
     ;;
+  refuses)
+    before=$(cat "$dist/SHA256SUMS")
+    # The interpreter itself, not a launcher that looks for it on the PATH.
+    python=$(python3 -c 'import os, sys; print(os.path.realpath(sys.executable))')
+    absent_tools=(dpkg-shlibdeps file npm)
+    [[ -e $source/.git ]] && absent_tools+=(git) # an unpacked archive is made without it
+    for absent in "${absent_tools[@]}"; do
+      # A PATH with every tool it uses but one.
+      tools=$work/without-$absent
+      mkdir -p "$tools"
+      for tool in npm cpack dpkg dpkg-shlibdeps file gzip git; do
+        [[ $tool == "$absent" ]] || ln -s "$(command -v $tool)" "$tools/$tool"
+      done
+      status=0
+      said=$(PATH=$tools "$python" "$source/dist/make_dist.py" "$source" "$build" "$version" 2>&1) ||
+        status=$?
+      if ((status == 0)) || [[ $said != *"$absent"*"run tools/prerequisites.sh dist"* ]]; then
+        echo "without $absent make_dist.py ended with status $status, saying: $said"
+        exit 1
+      fi
+      [[ $(cat "$dist/SHA256SUMS") == "$before" ]] || { echo "without $absent the folder changed"; exit 1; }
+      echo "without $absent: $said"
+    done
+    ;;
   *)
-    echo "usage: $0 npm|reproducible SOURCE BUILD VERSION [CMAKE_ARGS...]" >&2
+    echo "usage: $0 npm|reproducible|refuses SOURCE BUILD VERSION [CMAKE_ARGS...]" >&2
     exit 2
     ;;
 esac
