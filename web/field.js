@@ -5,6 +5,13 @@
 // takes (once its input has ended). A carriage return alone ends a line too, as a
 // terminal's input has it.
 const encoder = new TextEncoder();
+// The kinds of input that insert text the user did not type key by key.
+const inserting = new Set([
+  "insertText",
+  "insertFromDrop",
+  "insertReplacementText",
+  "insertFromPaste",
+]);
 
 export class Field {
   // The field, and what the session does with input: type(bytes), false if it takes no
@@ -39,6 +46,17 @@ export class Field {
     // 130,000 lines into the field held the page for 5.9 s before the input event came.
     field.addEventListener("input", () => {
       if (/[\r\n]/.test(field.value)) this.enter(field.value);
+    });
+    // Text inserted another way, by a drop, an input method or a driver's insertText, is
+    // taken before the browser inserts it, as a paste's is: inserting 3,000 lines into the
+    // field took Chromium 26 s.
+    field.addEventListener("beforeinput", (event) => {
+      if (!event.cancelable || !inserting.has(event.inputType)) return;
+      const text = event.data ?? event.dataTransfer?.getData("text/plain") ?? "";
+      if (!/[\r\n]/.test(text)) return; // within one line, the browser's own, with its undo
+      event.preventDefault();
+      const { value, selectionStart, selectionEnd } = field;
+      this.enter(value.slice(0, selectionStart) + text + value.slice(selectionEnd));
     });
     field.addEventListener("paste", (event) => {
       const text = event.clipboardData?.getData("text/plain") ?? "";
