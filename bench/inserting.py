@@ -16,14 +16,11 @@ import time
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "tests"))
 from browser import engines as browser  # noqa: E402
-from shared import numbers  # noqa: E402
+from shared import CONTROL_V, numbers, ready_to_paste  # noqa: E402
 
 build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "build")
 rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 3
 text = "".join(f"{v}\n" for v in numbers(3000, 1000000))
-CONTROL_V = [{"type": "rawKeyDown", "modifiers": 2, "key": "v", "code": "KeyV", "windowsVirtualKeyCode": 86,
-              "commands": ["paste"]},
-             {"type": "keyUp", "modifiers": 2, "key": "v", "code": "KeyV", "windowsVirtualKeyCode": 86}]
 WAITING_WITH_ALL = ("return document.body.dataset.state === 'waiting' && "
                     "document.getElementById('step-count').textContent === 'of 3,000'")
 
@@ -31,13 +28,7 @@ WAITING_WITH_ALL = ("return document.body.dataset.state === 'waiting' && "
 def timed(base, how):
     driver = browser.chromium()
     try:
-        driver.get(base + "index.html")
-        while driver.execute_script("return document.body.dataset.state") != "waiting":
-            time.sleep(0.05)
-        driver.execute_cdp_cmd("Browser.grantPermissions", {
-            "origin": base.rstrip("/"), "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
-        driver.execute_script("document.getElementById('line').focus();"
-                              "return navigator.clipboard.writeText(arguments[0])", text)
+        ready_to_paste(driver, base, "index.html", text)
         started = time.monotonic()
         if how == "insertText":
             driver.execute_cdp_cmd("Input.insertText", {"text": text})

@@ -26,7 +26,7 @@ import time
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "tests"))
 from browser import engines as browser  # noqa: E402
-from shared import numbers, renderer_memory_kib  # noqa: E402
+from shared import CONTROL_V, numbers, ready_to_paste, renderer_memory_kib  # noqa: E402
 
 build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "build")
 rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 3
@@ -91,13 +91,6 @@ line.addEventListener('keydown', (event) => {
 });
 """
 
-# A real Ctrl+V: the browser reads its clipboard and inserts the text into the field, then
-# sends the paste's input event, as when a person pastes.
-CONTROL_V = [{"type": "rawKeyDown", "modifiers": 2, "key": "v", "code": "KeyV", "windowsVirtualKeyCode": 86,
-              "commands": ["paste"]},
-             {"type": "keyUp", "modifiers": 2, "key": "v", "code": "KeyV", "windowsVirtualKeyCode": 86}]
-
-
 def values_in(text):
     """How many values the program inserts for text: its lines that hold just a number."""
     return sum(1 for line in text.splitlines() if re.fullmatch(r"\s*[+-]?\d+\s*", line))
@@ -109,13 +102,7 @@ def paste(base, page, text):
     driver = browser.chromium()
     root = driver.service.process.pid
     try:
-        driver.get(base + page)
-        while driver.execute_script("return document.body.dataset.state") != "waiting":
-            time.sleep(0.05)
-        driver.execute_cdp_cmd("Browser.grantPermissions", {
-            "origin": base.rstrip("/"), "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
-        driver.execute_script("document.getElementById('line').focus();"
-                              "return navigator.clipboard.writeText(arguments[0])", text)
+        ready_to_paste(driver, base, page, text)
         loaded = renderer_memory_kib(root)
         peak, sampling = [loaded], True
 

@@ -1,7 +1,26 @@
-"""What bench/page.py and bench/steps.py share: the random values of their workloads, and
-the memory of Chromium's renderer.
+"""What the page's benchmarks share: the random values of their workloads, a page made
+ready for a paste, a real Ctrl+V, and the memory of Chromium's renderer.
 """
 import os
+import time
+
+# A real Ctrl+V: the browser reads its clipboard and inserts the text into the field, then
+# sends the paste's input event, as when a person pastes.
+CONTROL_V = [{"type": "rawKeyDown", "modifiers": 2, "key": "v", "code": "KeyV", "windowsVirtualKeyCode": 86,
+              "commands": ["paste"]},
+             {"type": "keyUp", "modifiers": 2, "key": "v", "code": "KeyV", "windowsVirtualKeyCode": 86}]
+
+
+def ready_to_paste(driver, base, page, text):
+    """The page open, its program waiting, text on the browser's clipboard and the field
+    focused, for Ctrl+V."""
+    driver.get(base + page)
+    while driver.execute_script("return document.body.dataset.state") != "waiting":
+        time.sleep(0.05)
+    driver.execute_cdp_cmd("Browser.grantPermissions", {
+        "origin": base.rstrip("/"), "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+    driver.execute_script("document.getElementById('line').focus();"
+                          "return navigator.clipboard.writeText(arguments[0])", text)
 
 
 def numbers(n, mod):
