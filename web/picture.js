@@ -1,14 +1,19 @@
 // The picture of the tree: root at the top, each node at its place in ascending order
 // across and its depth down, an edge to each child, the newest node marked and the way it
 // went down from the root. The edges are one path and the boxes another. The values, one
-// <text> each, go in 150 a frame, nearest the newest first: laying out thousands at once
-// would hold the keyboard up.
+// <text> each, go in as many a frame as a few milliseconds allow, nearest the newest first:
+// laying out thousands at once would hold the keyboard up.
 import { pictureInWords } from "./answers.js";
 import { withPlaces } from "./predict.js";
 import { wayDown } from "./tree.js";
 import { columns } from "./layout.js";
 
+// A frame adds values for this long, at least the first many and at most the second: 150 a
+// frame took 20 frames to draw 3,000, a third of a second in which the page did little
+// else; more than 600 made a frame that the browser took 50 ms to lay out and paint.
+const textsMilliseconds = 6;
 const textsPerFrame = 150;
+const mostTextsPerFrame = 600;
 const drawnWhole = 1000; // a larger tree's boxes and edges are drawn only near the view
 // An earlier step first shows only the values nearest its newest, and the rest once it has
 // stood this long: a held key or a drag draws a picture every few frames, and each one's
@@ -264,15 +269,25 @@ export class Picture {
     this.addTexts(work, started);
   }
 
-  // The next 150 values, outward from the focus: focus, one after, one before, ... The
-  // first come at once (only 30 of an earlier step), the rest once the picture has stood a
-  // moment.
+  // The next values, outward from the focus: focus, one after, one before, ..., at least
+  // 150 and, after the first, as many more as the frame's few milliseconds allow. The first come at once (only
+  // 30 of an earlier step), the rest once the picture has stood a moment.
   addTexts(work, started = performance.now()) {
     if (work !== this.work) return; // a newer picture has replaced this one
     const { nodes, x, y, way, focus } = work;
     const added = document.createDocumentFragment();
-    const batch = performance.now() < work.settledAt ? textsWhileMoving : textsPerFrame;
-    for (let count = 0; count < batch && work.visited < nodes.length; work.step++) {
+    // The first come in the task that drew the rest of the picture: only the first many.
+    const began = performance.now(),
+      moving = began < work.settledAt,
+      first = work.placed === 0;
+    const more = (count) =>
+      moving
+        ? count < textsWhileMoving
+        : count < textsPerFrame ||
+          (!first &&
+            count < mostTextsPerFrame &&
+            (count % 50 !== 0 || performance.now() - began < textsMilliseconds));
+    for (let count = 0; more(count) && work.visited < nodes.length; work.step++) {
       const step = work.step,
         i = focus + (step % 2 ? (step + 1) / 2 : -step / 2);
       if (i < 0 || i >= nodes.length) continue;
