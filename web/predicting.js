@@ -36,7 +36,6 @@ export class Predicting {
       this.session.show(this.session.drawn.number); // the places go
     }
     this.advance();
-    this.show();
   }
 
   // A new session: nothing held, nothing scored.
@@ -50,14 +49,17 @@ export class Predicting {
   hold(bytes) {
     this.prediction.hold(bytes);
     this.advance();
-    this.show();
   }
 
   // While the program waits: the lines before the next value go to it, and the value's place
-  // is asked for. Called again each time it waits.
+  // is asked for. Called again each time it waits. What is shown is brought up to date.
   advance() {
     const { program } = this.session;
-    if (!program?.alive || !program.waiting) return;
+    if (program?.alive && program.waiting) this.ask();
+    this.show();
+  }
+
+  ask() {
     const wasAsking = this.asking !== null;
     const { send, asking } = this.prediction.next();
     if (send.length > 0) this.type(send);
@@ -68,7 +70,6 @@ export class Predicting {
       this.session.show(this.session.drawn.number); // the latest tree, with its places
       this.asked();
     }
-    this.show();
   }
 
   // The student picked the kth empty place of the latest tree.
