@@ -22,6 +22,38 @@ function sameValue(bytes, a, b) {
   }
 }
 
+// The first index at which listings a and b differ, or the shorter one's length; each is at
+// the start of its buffer. Listings of thousands of values are compared after every
+// insertion, so whole words go first.
+function firstDifference(a, b) {
+  const shorter = Math.min(a.length, b.length),
+    words = shorter >> 2,
+    wordsA = new Int32Array(a.buffer, 0, words),
+    wordsB = new Int32Array(b.buffer, 0, words);
+  let word = 0;
+  while (word < words && wordsA[word] === wordsB[word]) word++;
+  let at = word << 2;
+  while (at < shorter && a[at] === b[at]) at++;
+  return at;
+}
+
+// The commas in listing before index end, counted four bytes at a time: each word's bytes
+// that equal a comma get their top bit set, exactly (no carry crosses a byte), and those
+// bits are summed.
+function commasBefore(listing, end) {
+  const words = new Int32Array(listing.buffer, 0, end >> 2),
+    commas = 0x2c2c2c2c,
+    low = 0x7f7f7f7f;
+  let count = 0;
+  for (let i = 0; i < words.length; i++) {
+    const y = words[i] ^ commas,
+      top = ~(((y & low) + low) | y | low);
+    count += Math.imul((top >>> 7) & 0x01010101, 0x01010101) >>> 24;
+  }
+  for (let i = words.length << 2; i < end; i++) if (listing[i] === comma) count++;
+  return count;
+}
+
 export class Births {
   constructor() {
     this.clear();
@@ -29,7 +61,10 @@ export class Births {
 
   clear() {
     this.places = []; // for each step, the place in ascending order that its value took
-    this.listing = new Uint8Array(0); // the latest listing, "v1, v2, ..., "
+    // The latest listing, "v1, v2, ..., ", and room for the next: each a copy at the start
+    // of its own buffer, so that two can be compared four bytes at a time.
+    this.listing = new Uint8Array(0);
+    this.spare = new Uint8Array(0);
   }
 
   get count() {
@@ -48,10 +83,10 @@ export class Births {
   }
 
   // One listing: the place of the value that it has and the one before it lacked.
-  read(listing) {
-    const before = this.listing;
-    let differ = 0;
-    while (differ < before.length && listing[differ] === before[differ]) differ++;
+  read(bytes) {
+    const before = this.listing,
+      listing = this.copied(bytes);
+    const differ = firstDifference(before, listing);
     // The new value starts after the ", " before the first difference.
     let value = differ;
     while (value > 0 && listing[value - 2] !== comma) value--;
@@ -62,10 +97,19 @@ export class Births {
       if (!sameValue(listing, previous, value)) break;
       value = previous;
     }
-    let place = 0;
-    for (let i = 0; i < value; i++) if (listing[i] === comma) place++;
-    this.places.push(place);
-    this.listing = listing.slice(); // the caller's bytes are written over after this
+    this.places.push(commasBefore(listing, value));
+    this.spare = before;
+    this.listing = listing;
+  }
+
+  // bytes copied into the spare buffer, which grows by doubling: the caller's bytes are
+  // written over after this.
+  copied(bytes) {
+    if (this.spare.buffer.byteLength < bytes.length)
+      this.spare = new Uint8Array(Math.max(64, 2 * bytes.length));
+    const copy = new Uint8Array(this.spare.buffer, 0, bytes.length);
+    copy.set(bytes);
+    return copy;
   }
 
   // For the tree after step `steps` (its nodes in ascending order), the step at which each

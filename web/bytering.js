@@ -21,6 +21,7 @@ export class ByteRing {
     this.memory = exports.memory;
     this.feeds = exports.feeds;
     this.capacity = 0;
+    this.counted = 0; // line feeds counted since the last listing
     this.resize(capacity);
   }
 
@@ -66,28 +67,43 @@ export class ByteRing {
   // Counts the line feeds at [from, to), and puts the places of the last `feedsKept` of
   // them, or of all if fewer, in order at the start of `places`.
   lineFeeds(from, to) {
-    let written = 0;
+    this.count(from, to);
+    return this.list(from);
+  }
+
+  // Counts the line feeds at [from, to), which follows what was counted since the last
+  // listing: best while the bytes are fresh in the cache, just after they are put.
+  count(from, to) {
     // A call at a time runs in the code it started in: in pieces, the engine's faster
     // code for the module, made once it has run a while, takes over within a megabyte.
     for (const [start, stop] of this.stretches(from, to))
       for (let at = start; at < stop; at += pieceBytes)
-        written = this.feeds(
+        this.counted = this.feeds(
           at,
           Math.min(stop, at + pieceBytes),
           this.capacity,
           this.slots - 1,
-          written,
+          this.counted,
         );
-    const first = from % this.capacity,
+  }
+
+  // The line feeds counted since the last listing, whose bytes began at `from`: puts the
+  // places of the last `feedsKept` of them, or of all if fewer, in order at the start of
+  // `places`, and returns how many there were. Counting starts again.
+  list(from) {
+    const written = this.counted,
+      first = from % this.capacity,
       listed = Math.min(written, this.feedsKept);
     for (let i = 0; i < listed; i++) {
       const at = this.found[(written - listed + i) & (this.slots - 1)];
       this.places[i] = from + ((at - first + this.capacity) % this.capacity);
     }
+    this.counted = 0;
     return written;
   }
 
-  // Makes room for at least `needed` bytes, keeping those at [from, to): the memory grows
+  // Makes room for at least `needed` bytes, keeping those at [from, to) (with none counted
+  // and not yet listed, whose places would move): the memory grows
   // in place, and each stretch moves to where its places now fall, which is where it was
   // or past the old end, so that no move overwrites another's bytes.
   grow(from, to, needed) {

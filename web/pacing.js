@@ -4,7 +4,8 @@
 // listens to the session itself: whatever changes it, the next frame sees what is due.
 
 // While the program runs, the picture is redrawn at most this often, and a big one takes at
-// most this share of the time; once it waits, at once. The screen is redrawn at most this
+// most this share of the time, the first of a run as well, by what its nodes are likely to
+// cost; once it waits, at once. The screen is redrawn at most this
 // often while it runs: a few frames a second are all that can be read of a flood of output,
 // and each costs the browser a layout.
 const pictureMilliseconds = 500;
@@ -13,7 +14,7 @@ const screenMilliseconds = 50;
 
 export class Pacing {
   // The scheduler, the session, and the views: screen(quiet) draws the screen and what goes
-  // with it, pictureCost() is what the newest picture has cost so far.
+  // with it, pictureCost(nodes) is what a picture of that many nodes is likely to cost.
   constructor(frames, session, { screen, pictureCost }) {
     Object.assign(this, { frames, session, screen, pictureCost });
     this.paint = () => this.paintNow();
@@ -50,7 +51,10 @@ export class Pacing {
     }
     // The picture comes in a task of its own, so that a key pressed meanwhile waits for one
     // of the two only.
-    const interval = Math.max(pictureMilliseconds, this.pictureCost() / pictureShare);
+    const interval = Math.max(
+      pictureMilliseconds,
+      this.pictureCost(this.session.drawingsDone) / pictureShare,
+    );
     if (performance.now() - this.lastPicture >= interval || quiet) {
       if (!this.pictureAsked) this.frames.task(this.drawLatest);
       this.pictureAsked = true;

@@ -199,7 +199,7 @@ new Pacing(frames, session, {
     progress.show(session.progress, quiet);
     picture.working(!quiet);
   },
-  pictureCost: () => picture.cost,
+  pictureCost: (nodes) => picture.costOf(nodes),
 });
 
 // The session's events, to the views.

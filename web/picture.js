@@ -13,12 +13,16 @@ import { columns } from "./layout.js";
 // else; more than 600 made a frame that the browser took 50 ms to lay out and paint.
 const textsMilliseconds = 6;
 const textsPerFrame = 150;
-const mostTextsPerFrame = 600;
+const mostTextsPerFrame = 1500;
 const drawnWhole = 1000; // a larger tree's boxes and edges are drawn only near the view
 // An earlier step first shows only the values nearest its newest, and the rest once it has
 // stood this long: a held key or a drag draws a picture every few frames, and each one's
 // values, laid out and dropped, would be garbage faster than the collector comes.
 const textsWhileMoving = 30;
+// A picture of this many nodes or more tells what a node costs; until one does, a node is
+// taken to cost this many milliseconds (3,000 cost 100 ms in Chromium on a 2026 desktop).
+const bigPicture = 500;
+const firstNodeCost = 0.03;
 const settleMilliseconds = 100;
 // The caption with no tree yet, while the program waits and while it works.
 const emptyCaptions = { quiet: "The tree is empty.", working: "Working…" };
@@ -32,6 +36,7 @@ export class Picture {
   constructor(svg, frame, caption, frames, targets) {
     Object.assign(this, { svg, frame, caption, frames, targets });
     this.work = null; // the values still to add, for the picture being drawn
+    this.nodeCost = firstNodeCost; // milliseconds, as the newest big picture says
     this.size = "auto"; // 'auto', 'fit' (Fit was pressed), or the scale zoomed to
     // the picture's own size, its newest node, and the least scale its targets allow
     this.shape = { width: 1, height: 1, newest: null, least: 0 };
@@ -360,8 +365,13 @@ export class Picture {
     return this.texts[k];
   }
 
-  // What the newest picture has cost so far, all its frames counted.
-  get cost() {
-    return this.work ? this.work.cost : 0;
+  // What a picture of `count` nodes is likely to cost: what the newest has cost so far, all
+  // its frames counted, or, if more, count at the cost of a node in the newest big one (or,
+  // before one is drawn, in one on a machine of today).
+  costOf(count) {
+    const work = this.work;
+    if (work && work.visited === work.nodes.length && work.nodes.length >= bigPicture)
+      this.nodeCost = work.cost / work.nodes.length;
+    return Math.max(work ? work.cost : 0, count * this.nodeCost);
   }
 }

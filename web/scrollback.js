@@ -1,8 +1,9 @@
 // The terminal's scrollback: what the screen has shown, the program's output with the typed
 // lines echoed, kept as raw bytes for its most recent lines only, with where each line
-// starts. Bytes are only copied as they come; their lines are found when the scrollback is
-// next read, once a frame, or when the ring that holds them is full, so that a write costs
-// a copy and nothing more. Nothing is decoded until a row is asked for. No DOM: Node tests it.
+// starts. Bytes are copied as they come and their line feeds counted while they are fresh
+// in the cache; their lines are listed when the scrollback is next read, once a frame, or
+// when the ring that holds them is full, so that a write costs a copy and a count and
+// nothing more. Nothing is decoded until a row is asked for. No DOM: Node tests it.
 //
 // It keeps at least `keptLines` lines, as a terminal's scrollback does, unless they come to
 // more than `keptBytes` (lines of a megabyte each, say): then only as many as fit, and at
@@ -36,6 +37,7 @@ export class Scrollback {
       const part = Math.min(stop - from, pieceBytes);
       this.makeRoom(part);
       this.ring.put(this.end, bytes, from, part);
+      this.ring.count(this.end, this.end + part);
       this.end += part;
       from += part;
     }
@@ -65,7 +67,7 @@ export class Scrollback {
   // where the last keptLines + 1 are.
   index() {
     if (this.indexed === this.end) return;
-    const count = this.ring.lineFeeds(this.indexed, this.end),
+    const count = this.ring.list(this.indexed),
       places = this.ring.places;
     const listed = Math.min(count, this.keptLines + 1);
     // Lines beyond the cap once these are in; those that go first are the oldest.

@@ -133,6 +133,11 @@ export class Session {
     this.emit("ended", reason);
   }
 
+  // The complete drawings written so far: the nodes of the newest.
+  get drawingsDone() {
+    return this.drawings.newestComplete(this.program.waiting);
+  }
+
   // Nothing left to do until more is typed.
   get quiet() {
     return !this.program.alive || this.program.waiting;
@@ -171,7 +176,7 @@ export class Session {
 
   // Reads the newest complete drawing, if there is a newer one; unless held, it is shown.
   latest() {
-    const number = this.drawings.newestComplete(this.program.waiting);
+    const number = this.drawingsDone;
     if (number <= this.drawn.number) return;
     const started = performance.now();
     const tree = parseDrawing(this.drawings.text(number));
