@@ -27,6 +27,14 @@ const settleMilliseconds = 100;
 // The caption with no tree yet, while the program waits and while it works.
 const emptyCaptions = { quiet: "The tree is empty.", working: "Working…" };
 const readable = 12 / 13; // the least scale at which a value, 13 px in the picture's own units, is 12 px tall
+// The most a tree is enlarged to fill its frame: a value's text about 45 px tall, big on a
+// projector, and a tree of a few nodes still looks like a tree.
+const largest = 3;
+// Levels are this far apart, in the picture's units, or for a deep tree as little as the
+// second: a box (24) and a little.
+const spread = 40;
+const closest = 26;
+const margin = 12; // around the tree, in the picture's units
 const hidden = 6 / 13; // below this scale the values are too small to read, and left out
 const smallestTarget = 24; // px: an empty place to pick is never smaller, on a phone too
 
@@ -65,6 +73,16 @@ export class Picture {
     svg.replaceChildren(edges, way, boxes, places, this.group);
     this.outline = null; // what drawPaths needs of the picture shown
     this.redrawPaths = () => this.drawPaths();
+    // A frame that changes size (a message above it, the window's) keeps a tree that fills
+    // it filling it, and no larger.
+    const rescale = () => {
+      const { width, depth, down } = this.shape;
+      if (this.levelsApart(width, depth) !== down) this.draw(...this.drawn);
+      else this.scale();
+    };
+    new ResizeObserver(() => {
+      if (!this.empty && (this.size === "auto" || this.size === "fit")) frames.frame(rescale);
+    }).observe(frame);
     frame.addEventListener("scroll", () => {
       const drawn = this.outline?.around;
       if (!drawn) return;
@@ -120,29 +138,25 @@ export class Picture {
     this.outline.around = culled ? [left, top] : null;
   }
 
-  // Sizes the picture in its frame: whole when it fits with its values readable, or once
-  // Fit is pressed, whole at any size up to its own; otherwise as zoomed, at first its own
-  // size, and never smaller than the whole tree needs, so that a smaller tree (an earlier
-  // step) is not left a dot. The point `around` (x, y in the frame's box) stays where it
+  // Sizes the picture in its frame: filling it, enlarged up to `largest` or made smaller,
+  // when the whole tree is readable so, or once Fit is pressed at any size; otherwise as
+  // zoomed, at first its own size, and never smaller than fills the frame, so that a
+  // smaller tree (an earlier step) is not left a dot. The point `around` (x, y in the frame's box) stays where it
   // is; without one, the newest node is kept in view, across in the middle, down low enough
   // to show its way up.
   scale(around = null) {
     const { width, height, newest } = this.shape,
       frame = this.frame,
       before = this.current;
-    // The frame's room without its scroll bars: a tree shown whole needs none.
-    const [roomAcross, roomDown] = [
-      frame.offsetWidth - 2 * frame.clientLeft,
-      frame.offsetHeight - 2 * frame.clientTop,
-    ];
-    const whole = Math.min(roomAcross / width, roomDown / height, 1);
+    const [roomAcross, roomDown] = this.room();
+    const filled = Math.min(roomAcross / width, roomDown / height, largest);
     const chosen =
       this.size === "fit"
-        ? whole
+        ? filled
         : this.size !== "auto"
-          ? Math.max(this.size, whole) // zoomed out no further than the whole tree
-          : whole >= readable
-            ? whole
+          ? Math.max(this.size, filled) // zoomed out no further than the whole tree
+          : filled >= readable
+            ? filled
             : 1;
     const scale = Math.max(chosen, this.shape.least); // empty places big enough to pick
     const [left, top] = [frame.scrollLeft, frame.scrollTop];
@@ -160,6 +174,25 @@ export class Picture {
       frame.scrollTop = newest[1] * scale - frame.clientHeight * 0.7;
     }
     this.drawPaths();
+  }
+
+  // How far apart levels are drawn for a tree this wide and deep: `spread`; for a tree too
+  // deep for its frame, closer, as far as its shape then matches the frame's, or it fits
+  // at its own size: a chain of 30 is then readable whole.
+  levelsApart(width, depth) {
+    const [roomAcross, roomDown] = this.room(),
+      edges = 2 * margin + 24;
+    const matching = ((width * roomDown) / roomAcross - edges) / depth,
+      fitting = (roomDown - edges) / depth;
+    return depth > 0 && roomAcross > 0
+      ? Math.min(spread, Math.max(closest, matching, fitting))
+      : spread;
+  }
+
+  // The frame's room without its scroll bars, across and down: a tree shown whole needs none.
+  room() {
+    const frame = this.frame;
+    return [frame.offsetWidth - 2 * frame.clientLeft, frame.offsetHeight - 2 * frame.clientTop];
   }
 
   // Back to the default view: whole if readable, otherwise at its own size.
@@ -186,23 +219,23 @@ export class Picture {
   // the node a comparison is made with, and the way to it, with `caption` saying it; with
   // `places`, the tree's empty places are drawn, each with its button to pick it.
   draw(nodes, newest, spent, step = null, { compared = -1, places = false, caption = null } = {}) {
+    this.drawn = [nodes, newest, 0, step, { compared, places, caption }];
     const started = performance.now() - spent;
     if (nodes.length === 0) this.size = "auto"; // a new tree starts at the default view
     const tree = nodes; // without its places
     if (places) [nodes, newest] = [withPlaces(nodes), -1];
     const longest = nodes.reduce((widest, node) => Math.max(widest, node.value.length), 2);
-    const boxWidth = longest * 8 + 12,
-      down = 40,
-      margin = 12;
+    const boxWidth = longest * 8 + 12;
     // Two values on one level are a box and a gap apart; a child a quarter of a box to its
     // side of its parent; a node and the next in ascending order on another level, 2 units.
     const across = columns(nodes, { across: boxWidth + 8, slant: boxWidth / 4, nudge: 2 });
-    const x = (i) => margin + boxWidth / 2 + across[i];
-    const y = (depth) => margin + depth * down + 12;
     const depth = nodes.reduce((deepest, node) => Math.max(deepest, node.depth), 0),
       levels = tree.reduce((deepest, node) => Math.max(deepest, node.depth + 1), 0);
-    const width = margin * 2 + boxWidth + (across.at(-1) ?? 0),
-      height = margin * 2 + depth * down + 24;
+    const width = margin * 2 + boxWidth + (across.at(-1) ?? 0);
+    const down = this.levelsApart(width, depth);
+    const x = (i) => margin + boxWidth / 2 + across[i];
+    const y = (depth) => margin + depth * down + 12;
+    const height = margin * 2 + depth * down + 24;
     // Every box is the same shape from its top left corner: the boxes of thousands of nodes
     // are one path built with few numbers written out.
     const shape = `h${boxWidth - 24}a12 12 0 0 1 0 24h${24 - boxWidth}a12 12 0 0 1 0-24z`;
@@ -242,6 +275,8 @@ export class Picture {
     this.shape = {
       width,
       height,
+      depth,
+      down,
       newest: focus >= 0 ? [x(focus), y(nodes[focus].depth)] : null,
       // Places on one level are a box and a gap apart, on two levels a level apart.
       least: places ? Math.max(smallestTarget / boxWidth, (smallestTarget + 2) / down) : 0,

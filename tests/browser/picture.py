@@ -1,7 +1,8 @@
 """The picture: if this fails, the tree is not shown whole while it fits, Fit does not show a
 big one whole, values overlap or leave the frame, the newest node and its way down are not
-marked, zooming by the wheel, a pinch or + and - goes wrong, a drag selects values, the
-Step slider shows a tree the program never drew, or Save picture saves another picture."""
+marked, a small tree is not enlarged or a chain not legible whole, zooming by the wheel, a
+pinch or + and - goes wrong, a drag selects values, the Step slider shows a tree the
+program never drew, or Save picture saves another picture."""
 import os
 import re
 import shutil
@@ -11,6 +12,7 @@ from xml.etree import ElementTree
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
+from .engines import resize
 from .gestures import control_wheel, pinch, pointer_drag
 from .page import Page, check, lcg, named, native_output, restart, saved_picture, wait_for
 
@@ -163,13 +165,17 @@ def picture(driver, base, downloads):
           f"3 typed beside the slider shows step 3, the slider with it: {caption()[:40]!r}")
     number.send_keys(Keys.BACKSPACE, "8", Keys.ENTER)
     steps_of_many_equal(page)
-    # Fit never draws a tree larger than its own size.
+    # A tree of one node fills its frame, up to values of about 45 px, in the first view and
+    # after Fit.
     restart(page)
     page.keys("5\n")
     page.wait_picture(1)
+    first = page.js(IN_FRAME)
     page.click("fit")
-    one = page.js(SHAPE)
-    check(one["scale"] == 1 and one["down"] == 1, f"Fit on one node keeps it at its own size: {one['scale']:.2f}")
+    one, fitted = page.js(SHAPE), page.js(IN_FRAME)
+    check(one["across"] == one["down"] and 40 <= first["smallest"] <= 50 and fitted == first,
+          f"one node is enlarged, its value {first['smallest']:.1f} px tall, and Fit keeps it so: "
+          f"{fitted['smallest']:.1f} px, scale {one['scale']:.2f}, inside the frame: {fitted['outside'] == 0}")
     restart(page)
     page.keys("50\n30\n70\n20\n40\n60\n80\n50\n")
     page.wait_picture(8)
@@ -195,10 +201,13 @@ def picture(driver, base, downloads):
     page.click("zoom-in")
     bigger = page.js(IN_FRAME)
     check(bigger["smallest"] > seen["smallest"], f"Zoom in makes the values larger: {seen['smallest']:.1f} px to {bigger['smallest']:.1f} px")
-    for name, text in [("1..200", "".join(f"{i}\n" for i in range(1, 201))),
+    for name, text in [("1..30", "".join(f"{i}\n" for i in range(1, 31))),
+                       ("1..200", "".join(f"{i}\n" for i in range(1, 201))),
                        ("30 random values", "".join(f"{(i * 7919) % 1000}\n" for i in range(1, 31))),
                        ("60 random values", "".join(f"{v % 1000}\n" for v in lcg(60))),
                        ("3,000 random values", "".join(f"{(i * 7919) % 100000}\n" for i in range(1, 3001)))]:
+        if name == "1..30":  # at 1280 by 800 still, though a download's bar took some of it
+            resize(page.driver, (1280, 800))
         restart(page)
         page.paste(text)
         page.wait_picture(len(text.split()), 180)
@@ -215,9 +224,11 @@ def picture(driver, base, downloads):
         seen = page.js(IN_FRAME)
         check(seen["count"] == len(text.split()) and seen["outside"] == 0,
               f"Fit after {name} puts every node inside the frame: {seen}")
+        if name == "1..30":  # a chain's levels come closer: legible whole
+            check(seen["smallest"] >= 8, f"after Fit every value of 1..30 is at least 8 px tall: {seen['smallest']:.1f} px")
         after = page.js(SHAPE)
         across, down = after["across"], after["down"]
-        fills = after["scale"] == 1 or max(after["width"] / after["frame"][0], after["height"] / after["frame"][1]) > 0.97
+        fills = max(after["width"] / after["frame"][0], after["height"] / after["frame"][1]) > 0.97
         check(abs(across - down) < 1e-3 * down and fills and abs(after["value"] - before["value"]) < 0.05 * before["value"],
               f"and scales both ways alike ({across:.4f}, {down:.4f}), as large as the frame allows, each value "
               f"keeping its shape (width to height {before['value']:.2f} before, {after['value']:.2f} after)")
@@ -312,8 +323,11 @@ def rendered_inside(path, values):
         bx, by = next(box for box in boxes if abs(box[0] - float(t.get("x"))) < 0.01)
         cx, cy = (bx - left) * scale, (by - top) * scale
         half_width, half_height = 14 * scale, 12 * scale
-        ink = [(x, y) for y in range(max(0, int(cy - 2 * half_height)), min(height, int(cy + 2 * half_height)))
-               for x in range(max(0, int(cx - 2 * half_width)), min(width, int(cx + 2 * half_width)))
+        # Ink is looked for a quarter of a box further each way: the nearest other box is
+        # further off, on the next level (at least 28 units down) too.
+        reach_x, reach_y = 1.25 * half_width, 1.25 * half_height
+        ink = [(x, y) for y in range(max(0, int(cy - reach_y)), min(height, int(cy + reach_y)))
+               for x in range(max(0, int(cx - reach_x)), min(width, int(cx + reach_x)))
                if max(rows[y][4 * x:4 * x + 3]) < 90 and rows[y][4 * x + 3] > 128]
         xs, ys = [x for x, _ in ink], [y for _, y in ink]
         ok = ink and (min(xs) > cx - half_width and max(xs) < cx + half_width and min(ys) > cy - half_height
