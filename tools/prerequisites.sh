@@ -25,9 +25,10 @@ web=("${run[@]}" clang lld wasi-libc libc++-dev-wasm32 libclang-rt-dev-wasm32 bi
 dist=("${web[@]}" dpkg-dev file git ca-certificates npm)
 # GoogleTest and Benchmark; Python for the terminal test; strace to interrupt reads; groff for
 # the manual page; dpkg-dev, file and lintian for the package; git and certificates for the
-# release folder and npm.
+# release folder and npm; the browsers, and poppler's tools to read a printed page.
 test=("${web[@]}" libgtest-dev libbenchmark-dev strace groff-base dpkg-dev file lintian git ca-certificates npm
-  chromium chromium-driver python3-selenium firefox-esr python3-websocket webkit2gtk-driver xvfb librsvg2-bin)
+  chromium chromium-driver python3-selenium firefox-esr python3-websocket webkit2gtk-driver xvfb librsvg2-bin
+  poppler-utils)
 ci=("${test[@]}" clang-format clang-tidy afl++ debootstrap libc++-dev libc++abi-dev)
 
 case ${1:-} in

@@ -30,6 +30,7 @@ import { LinkInput, readLink, Share } from "./share.js";
 import { LiveRegion, Status } from "./status.js";
 import { Steps } from "./steps.js";
 import { Targets } from "./targets.js";
+import { listing } from "./tree.js";
 import { TreeTable } from "./treetable.js";
 import { Viewport } from "./viewport.js";
 
@@ -236,6 +237,7 @@ session.on("shown", (shown) => {
     walk ? { compared: walk.compared, caption: walkInWords(step, walk) } : { places },
   );
   table.show(nodes);
+  $("step-listing").textContent = listing(nodes);
   if (step) steps.at(session.step);
 });
 session.on("state", (state) => {

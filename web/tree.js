@@ -80,3 +80,8 @@ export function treeAtStep(nodes, born, k) {
   });
   return { nodes: kept, newest };
 }
+
+// The listing the program writes of these nodes (in ascending order): each value and ", ".
+export function listing(nodes) {
+  return nodes.map((node) => `${node.value}, `).join("");
+}
