@@ -22,6 +22,7 @@ import { loadModule } from "./loading.js";
 import { Pacing } from "./pacing.js";
 import { Picture } from "./picture.js";
 import { Predicting } from "./predicting.js";
+import { Presenting } from "./presenting.js";
 import { Progress } from "./progress.js";
 import { saving } from "./saving.js";
 import { Screen } from "./screen.js";
@@ -275,6 +276,7 @@ $("fit").addEventListener("click", () => picture.fit());
 $("zoom-in").addEventListener("click", () => picture.zoom(1.25));
 $("zoom-out").addEventListener("click", () => picture.zoom(0.8));
 $("actual-size").addEventListener("click", () => picture.actualSize());
+new Presenting($("present"), picture, $("screen"));
 $("start-again").addEventListener("click", () => session.start());
 saving(
   { output: $("save-output"), input: $("save-input"), picture: $("save-picture") },

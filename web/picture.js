@@ -31,9 +31,9 @@ const readable = 12 / 13; // the least scale at which a value, 13 px in the pict
 // projector, and a tree of a few nodes still looks like a tree.
 const largest = 3;
 // Levels are this far apart, in the picture's units, or for a deep tree as little as the
-// second: a box (24) and a little.
+// second: a box (24) and a unit.
 const spread = 40;
-const closest = 26;
+const closest = 25;
 const margin = 12; // around the tree, in the picture's units
 const hidden = 6 / 13; // below this scale the values are too small to read, and left out
 const smallestTarget = 24; // px: an empty place to pick is never smaller, on a phone too
@@ -77,7 +77,8 @@ export class Picture {
     // it filling it, and no larger.
     const rescale = () => {
       const { width, depth, down } = this.shape;
-      if (this.levelsApart(width, depth) !== down) this.draw(...this.drawn);
+      if (!this.drawn[4].places && this.levelsApart(width, depth) !== down)
+        this.draw(...this.drawn);
       else this.scale();
     };
     new ResizeObserver(() => {
@@ -232,7 +233,8 @@ export class Picture {
     const depth = nodes.reduce((deepest, node) => Math.max(deepest, node.depth), 0),
       levels = tree.reduce((deepest, node) => Math.max(deepest, node.depth + 1), 0);
     const width = margin * 2 + boxWidth + (across.at(-1) ?? 0);
-    const down = this.levelsApart(width, depth);
+    // Empty places to pick keep the levels apart: they are buttons a finger's size.
+    const down = places ? spread : this.levelsApart(width, depth);
     const x = (i) => margin + boxWidth / 2 + across[i];
     const y = (depth) => margin + depth * down + 12;
     const height = margin * 2 + depth * down + 24;

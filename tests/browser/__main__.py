@@ -20,7 +20,8 @@ GROUPS = {"loading": "loading", "typing": "typing", "pasting": "pasting", "one_f
           "screen": "screen", "screen_phone": "screen", "reader": "reader", "picture": "picture",
           "axe": "yardsticks", "axe_phone": "yardsticks", "lighthouse": "yardsticks", "layout_phone": "phone",
           "travel": "travel", "saving": "saving", "classroom": "classroom", "zoomed": "zoomed",
-          "predicting": "predicting", "printing": "printing"}
+          "predicting": "predicting", "printing": "printing",
+          "presenting": "presenting"}
 
 
 def main():
