@@ -26,7 +26,9 @@ const firstNodeCost = 0.03;
 const settleMilliseconds = 100;
 // The caption with no tree yet, while the program waits and while it works.
 const emptyCaptions = { quiet: "The tree is empty.", working: "Working…" };
-const readable = 12 / 13; // the least scale at which a value, 13 px in the picture's own units, is 12 px tall
+// The least scale at which a value is 12 px tall: its text, 13 px in the picture's own
+// units, has a rectangle 15 units tall (in Chromium and WebKit; Firefox's is taller).
+const readable = 12 / 15;
 // The most a tree is enlarged to fill its frame: a value's text about 45 px tall, big on a
 // projector, and a tree of a few nodes still looks like a tree.
 const largest = 3;
@@ -227,9 +229,9 @@ export class Picture {
     if (places) [nodes, newest] = [withPlaces(nodes), -1];
     const longest = nodes.reduce((widest, node) => Math.max(widest, node.value.length), 2);
     const boxWidth = longest * 8 + 12;
-    // Two values on one level are a box and a gap apart; a child a quarter of a box to its
-    // side of its parent; a node and the next in ascending order on another level, 2 units.
-    const across = columns(nodes, { across: boxWidth + 8, slant: boxWidth / 4, nudge: 2 });
+    // Two values on one level are a box and a small gap apart; a child a quarter of a box to
+    // its side of its parent; a node and the next in ascending order on another level, 2 units.
+    const across = columns(nodes, { across: boxWidth + 4, slant: boxWidth / 4, nudge: 2 });
     const depth = nodes.reduce((deepest, node) => Math.max(deepest, node.depth), 0),
       levels = tree.reduce((deepest, node) => Math.max(deepest, node.depth + 1), 0);
     const width = margin * 2 + boxWidth + (across.at(-1) ?? 0);

@@ -1,7 +1,7 @@
 """A lesson's tree as a class sees it without a click: if this fails, 40 random values at
-1280 x 800 or 60 on a 1920 x 1080 projector are not whole and readable in the window, out
-of ascending order left to right, on the wrong side of their parents, or on top of each
-other."""
+1280 x 800 (two- and three-digit, or of -500..500) or 60 on a 1920 x 1080 projector are
+not whole and readable in the window (a value's text at least 12 px tall), out of
+ascending order left to right, on the wrong side of their parents, or on top of each other."""
 from . import engines as browser
 from .page import Page, check, lcg, wait_for
 
@@ -25,21 +25,25 @@ def classroom(driver, base, downloads):
     """A lesson's tree as a class sees it without a click: 40 random values at 1280 x 800 and
     60 on a 1920 x 1080 projector, whole, every value at least 12 px, in the window; left to
     right in ascending order, each child on its own side of its parent, no value over another."""
-    for count, size in [(40, (1280, 800)), (60, (1920, 1080))]:
+    for count, size, low, high in [(40, (1280, 800), 0, 999), (40, (1280, 800), -500, 500),
+                                   (60, (1920, 1080), 0, 999)]:
         browser.resize(driver, size)
         page = Page(driver, base + "index.html")
-        values = [v % 1000 for v in lcg(count)]
+        values = [v % (high - low + 1) + low for v in lcg(count)]
         page.paste("".join(f"{v}\n" for v in values))
         page.wait_picture(count, 180)
         wait_for(lambda: page.state() == "waiting")
         page.still()  # what the frames after the last output bring into the window
         seen = page.js(DRAWN)
-        where = f"{count} random values at {size[0]} x {size[1]}"
+        where = f"{count} random values of {low}..{high} at {size[0]} x {size[1]}"
         left, top, right, bottom = seen["frame"]
         inside = lambda box, l, t, r, b: box[0] >= l - 0.5 and box[1] >= t - 0.5 and box[2] <= r + 0.5 and box[3] <= b + 0.5
         out = [v[0] for v in seen["values"] if not inside(v[1:5], left, top, right, bottom)]
-        check(len(seen["values"]) == count and out == [] and seen["font"] >= 12,
-              f"{where}: every value is inside the picture's frame ({out} are not), at {seen['font']:.1f} px")
+        # A value's height is its text's rectangle's.
+        smallest = min((v[4] - v[2] for v in seen["values"]), default=0)
+        check(len(seen["values"]) == count and out == [] and smallest >= 12,
+              f"{where}: every value is inside the picture's frame ({out} are not), the smallest "
+              f"{smallest:.1f} px tall (its font {seen['font']:.1f} px)")
         check(inside(seen["frame"], 0, 0, *seen["window"]) and seen["newestSeen"],
               f"{where}: the frame {[round(c) for c in seen['frame']]} is inside the window {seen['window']}, "
               "the newest node seen at its place")
@@ -58,4 +62,4 @@ def classroom(driver, base, downloads):
                  if (c[0] < p[0]) != (at[tuple(c)] <= at[tuple(p)]) or c[0] == p[0]]
         check(len(picture["edges"]) == count - 1 and wrong == [],
               f"{where}: each child is drawn to its own side of its parent, smaller or equal to the left ({wrong})")
-        page.shot(f"classroom-{count}")
+        page.shot(f"classroom-{count}" + ("-negative" if low < 0 else ""))
