@@ -33,9 +33,10 @@ const readable = 12 / 15;
 // projector, and a tree of a few nodes still looks like a tree.
 const largest = 3;
 // Levels are this far apart, in the picture's units, or for a deep tree as little as the
-// second: a box (24) and a unit.
+// second, its boxes then slimmer, down to the third.
 const spread = 40;
-const closest = 25;
+const closest = 20;
+const slimmest = 18;
 const margin = 12; // around the tree, in the picture's units
 const hidden = 6 / 13; // below this scale the values are too small to read, and left out
 const smallestTarget = 24; // px: an empty place to pick is never smaller, on a phone too
@@ -77,15 +78,15 @@ export class Picture {
     this.redrawPaths = () => this.drawPaths();
     // A frame that changes size (a message above it, the window's) keeps a tree that fills
     // it filling it, and no larger.
+    // Only a view that follows the frame: one zoomed by hand, meanwhile too, stays as it is.
     const rescale = () => {
+      if (this.empty || (this.size !== "auto" && this.size !== "fit")) return;
       const { width, depth, down } = this.shape;
       if (!this.drawn[4].places && this.levelsApart(width, depth) !== down)
         this.draw(...this.drawn);
       else this.scale();
     };
-    new ResizeObserver(() => {
-      if (!this.empty && (this.size === "auto" || this.size === "fit")) frames.frame(rescale);
-    }).observe(frame);
+    new ResizeObserver(() => frames.frame(rescale)).observe(frame);
     frame.addEventListener("scroll", () => {
       const drawn = this.outline?.around;
       if (!drawn) return;
@@ -184,7 +185,7 @@ export class Picture {
   // at its own size: a chain of 30 is then readable whole.
   levelsApart(width, depth) {
     const [roomAcross, roomDown] = this.room(),
-      edges = 2 * margin + 24;
+      edges = 2 * margin + slimmest;
     const matching = ((width * roomDown) / roomAcross - edges) / depth,
       fitting = (roomDown - edges) / depth;
     return depth > 0 && roomAcross > 0
@@ -234,16 +235,23 @@ export class Picture {
     const across = columns(nodes, { across: boxWidth + 4, slant: boxWidth / 4, nudge: 2 });
     const depth = nodes.reduce((deepest, node) => Math.max(deepest, node.depth), 0),
       levels = tree.reduce((deepest, node) => Math.max(deepest, node.depth + 1), 0);
-    const width = margin * 2 + boxWidth + (across.at(-1) ?? 0);
+    // Empty places have room beyond them, clear of an overlay scroll bar at the frame's edge.
+    const rim = places ? margin + 16 : margin;
+    const width = rim * 2 + boxWidth + (across.at(-1) ?? 0);
     // Empty places to pick keep the levels apart: they are buttons a finger's size.
     const down = places ? spread : this.levelsApart(width, depth);
-    const x = (i) => margin + boxWidth / 2 + across[i];
-    const y = (depth) => margin + depth * down + 12;
-    const height = margin * 2 + depth * down + 24;
+    const x = (i) => rim + boxWidth / 2 + across[i];
+    // Boxes are 24 units tall, or, with levels closer than that allows, slimmer, down to 18
+    // (the value's 13 and a little).
+    const boxHeight = Math.max(slimmest, Math.min(24, down - 2)),
+      radius = boxHeight / 2;
+    const y = (depth) => rim + depth * down + radius;
+    const height = rim * 2 + depth * down + boxHeight;
     // Every box is the same shape from its top left corner: the boxes of thousands of nodes
     // are one path built with few numbers written out.
-    const shape = `h${boxWidth - 24}a12 12 0 0 1 0 24h${24 - boxWidth}a12 12 0 0 1 0-24z`;
-    const box = (i) => `M${x(i) - boxWidth / 2 + 12} ${y(nodes[i].depth) - 12}${shape}`;
+    const arc = `a${radius} ${radius} 0 0 1 0`;
+    const shape = `h${boxWidth - boxHeight}${arc} ${boxHeight}h${boxHeight - boxWidth}${arc}-${boxHeight}z`;
+    const box = (i) => `M${x(i) - boxWidth / 2 + radius} ${y(nodes[i].depth) - radius}${shape}`;
     const edge = (i) =>
       `M${x(nodes[i].parent)} ${y(nodes[i].depth - 1)}L${x(i)} ${y(nodes[i].depth)}`;
     // The newest value's way down: the edges from the root to it; or the way to the node

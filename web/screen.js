@@ -100,7 +100,9 @@ export class Screen {
 
   // Once a frame, when something changed.
   render() {
-    if (!this.dirty) return;
+    // Put away (while the picture is presented), the screen has no rows to measure by: it
+    // stays dirty, and is drawn once it is back.
+    if (!this.dirty || !(this.rowHeight > 0)) return;
     this.dirty = false;
     // A scroll whose event has not come yet (WebKit can send it after this frame) is where
     // the user, or a script, put the screen: output must not take it back to the end.

@@ -29,17 +29,16 @@ export class Viewport {
 
   // In a short window (a zoomed page, a small laptop) the screen's foot can be below the
   // window: while the user types, the screen's foot, with the field, is brought up into it
-  // as output moves the field down.
+  // as output moves the field down, the field no higher than the window's middle.
   keepFieldInWindow() {
     if (document.activeElement !== this.field) return;
     const field = this.field.getBoundingClientRect(),
       foot = this.screen.getBoundingClientRect().bottom;
-    if (field.bottom <= window.innerHeight) return;
+    // The screen's foot too, a scroll bar's height under the field, where it fits.
+    if (field.bottom <= window.innerHeight && foot <= window.innerHeight) return;
     // Whole pixels up, so that a browser that scrolls by whole pixels leaves no part below.
-    window.scrollBy(
-      0,
-      Math.ceil(Math.min(foot, field.top + window.innerHeight / 2) - window.innerHeight),
-    );
+    const up = Math.ceil(Math.min(foot, field.top + window.innerHeight / 2) - window.innerHeight);
+    if (up > 0) window.scrollBy(0, up);
   }
 
   // Scrolls the window up to show an element above what has the keyboard (a question above

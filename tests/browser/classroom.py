@@ -1,9 +1,11 @@
 """A lesson's tree as a class sees it without a click: if this fails, 40 random values at
-1280 x 800 (two- and three-digit, or of -500..500) or 60 on a 1920 x 1080 projector are
-not whole and readable in the window (a value's text at least 12 px tall), out of
-ascending order left to right, on the wrong side of their parents, or on top of each other."""
+1280 x 800 (two- and three-digit, or of -500..500), 1366 x 768 or on a 1024 x 768 projector,
+or 60 on a 1920 x 1080 one, are not whole and readable in the window (a value's text at
+least 12 px tall), out of ascending order left to right, on the wrong side of their
+parents, or on top of each other, or the caption, the Step slider or the field are out of
+the window."""
 from . import engines as browser
-from .page import Page, check, lcg, wait_for
+from .page import IN_VIEW, SIDEWAYS, Page, check, lcg, wait_for
 
 
 # Every value's box on screen and each level's values in a row, with the window's size.
@@ -26,6 +28,7 @@ def classroom(driver, base, downloads):
     60 on a 1920 x 1080 projector, whole, every value at least 12 px, in the window; left to
     right in ascending order, each child on its own side of its parent, no value over another."""
     for count, size, low, high in [(40, (1280, 800), 0, 999), (40, (1280, 800), -500, 500),
+                                   (40, (1366, 768), 1, 99), (40, (1024, 768), 1, 99),
                                    (60, (1920, 1080), 0, 999)]:
         browser.resize(driver, size)
         page = Page(driver, base + "index.html")
@@ -47,6 +50,11 @@ def classroom(driver, base, downloads):
         check(inside(seen["frame"], 0, 0, *seen["window"]) and seen["newestSeen"],
               f"{where}: the frame {[round(c) for c in seen['frame']]} is inside the window {seen['window']}, "
               "the newest node seen at its place")
+        # What a class reads with the picture: its caption (the comparisons), the Step controls
+        # and the field, inside the window, nothing sideways.
+        hidden = [what for what in ("picture-caption", "step", "line") if not page.js(IN_VIEW, what)]
+        check(hidden == [] and page.js(SIDEWAYS) <= 0,
+              f"{where}: the caption, the Step slider and the field are in the window ({hidden} are not)")
         by_x = [int(v[0]) for v in sorted(seen["values"], key=lambda v: v[5])]
         check(by_x == sorted(values), f"{where}: left to right the values are in ascending order")
         rows = {}
@@ -62,4 +70,4 @@ def classroom(driver, base, downloads):
                  if (c[0] < p[0]) != (at[tuple(c)] <= at[tuple(p)]) or c[0] == p[0]]
         check(len(picture["edges"]) == count - 1 and wrong == [],
               f"{where}: each child is drawn to its own side of its parent, smaller or equal to the left ({wrong})")
-        page.shot(f"classroom-{count}" + ("-negative" if low < 0 else ""))
+        page.shot(f"classroom-{count}-{size[0]}" + ("-negative" if low < 0 else ""))

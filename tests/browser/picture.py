@@ -194,6 +194,7 @@ def picture(driver, base, downloads):
               f"the saved picture is SVG with every value, the way marked, the caption, its styles inside: "
               f"{values}, {marked}, {caption[:40]!r}…")
         rendered_inside(saved, ["20", "60", "70", "80"])
+    page.still()  # WebKit's download bar makes the window shorter, and the picture follows
     seen = page.js(IN_FRAME)
     check(seen["count"] == 8 and seen["outside"] == 0 and seen["smallest"] >= 10,
           f"eight nodes are in view whole, at least 10 px tall, without a click: {seen}")
@@ -211,6 +212,8 @@ def picture(driver, base, downloads):
         restart(page)
         page.paste(text)
         page.wait_picture(len(text.split()), 180)
+        wait_for(lambda: page.state() == "waiting")
+        page.still()  # the frame as the settled page leaves it: views are measured against it
         if name == "1..200":  # far larger than its frame: room to zoom
             zoomed_by_hand(page)  # around any point
         if name == "3,000 random values":  # at its own size, its values all around the newest
