@@ -7,6 +7,7 @@ import { pictureInWords } from "./answers.js";
 import { withPlaces } from "./predict.js";
 import { wayDown } from "./tree.js";
 import { columns } from "./layout.js";
+import { Glide, glideMost, wayKeys } from "./glide.js";
 
 // A frame adds values for this long, at least the first many and at most the second: 150 a
 // frame took 20 frames to draw 3,000, a third of a second in which the page did little
@@ -32,6 +33,16 @@ const readable = 12 / 15;
 // The most a tree is enlarged to fill its frame: a value's text about 45 px tall, big on a
 // projector, and a tree of a few nodes still looks like a tree.
 const largest = 3;
+// The first view's scale for a tree that fills the frame at `filled`: above its own size,
+// one of a few steps down from `largest`, so that a growing tree shrinks now and then, not
+// at each insertion.
+function enlargement(filled) {
+  if (filled <= 1) return filled;
+  let step = largest;
+  while (step * 0.8 >= 1 && step > filled) step *= 0.8;
+  return Math.max(1, Math.min(step, filled));
+}
+
 // Levels are this far apart, in the picture's units, or for a deep tree as little as the
 // second, its boxes then slimmer, down to the third.
 const spread = 40;
@@ -48,7 +59,9 @@ export class Picture {
     Object.assign(this, { svg, frame, caption, frames, targets });
     this.work = null; // the values still to add, for the picture being drawn
     this.nodeCost = firstNodeCost; // milliseconds, as the newest big picture says
+    this.endGlide = () => {}; // puts each node of a glide at its place at once
     this.size = "auto"; // 'auto', 'fit' (Fit was pressed), or the scale zoomed to
+    this.grown = { most: largest }; // the most the first view enlarges
     // the picture's own size, its newest node, and the least scale its targets allow
     this.shape = { width: 1, height: 1, newest: null, least: 0 };
     this.current = 1; // the scale, one for both ways, so that nothing changes its shape
@@ -153,14 +166,19 @@ export class Picture {
       frame = this.frame,
       before = this.current;
     const [roomAcross, roomDown] = this.room();
-    const filled = Math.min(roomAcross / width, roomDown / height, largest);
+    // A pixel short of the room: a picture that fills it to a fraction of a pixel would
+    // bring up the scroll bars in Firefox, which then leave it too little.
+    const filled = Math.min((roomAcross - 1) / width, (roomDown - 1) / height, largest);
+    // The first view enlarges a small tree no more than it did before, as the tree grows
+    // or the frame changes: a tree that only shrinks to keep fitting moves less, insertion
+    // by insertion, than one refitted each time. A new tree, or Actual size, starts again.
     const chosen =
       this.size === "fit"
         ? filled
         : this.size !== "auto"
           ? Math.max(this.size, filled) // zoomed out no further than the whole tree
           : filled >= readable
-            ? filled
+            ? (this.grown.most = Math.min(enlargement(filled), this.grown.most))
             : 1;
     const scale = Math.max(chosen, this.shape.least); // empty places big enough to pick
     const [left, top] = [frame.scrollLeft, frame.scrollTop];
@@ -201,7 +219,7 @@ export class Picture {
 
   // Back to the default view: whole if readable, otherwise at its own size.
   actualSize() {
-    this.size = "auto";
+    [this.size, this.grown.most] = ["auto", largest];
     this.scale();
   }
 
@@ -224,8 +242,12 @@ export class Picture {
   // `places`, the tree's empty places are drawn, each with its button to pick it.
   draw(nodes, newest, spent, step = null, { compared = -1, places = false, caption = null } = {}) {
     this.drawn = [nodes, newest, 0, step, { compared, places, caption }];
+    // Until this picture's own glide, if it has one, nothing glides.
+    delete this.svg.dataset.gliding;
+    this.endGlide = () => {};
     const started = performance.now() - spent;
-    if (nodes.length === 0) this.size = "auto"; // a new tree starts at the default view
+    const was = this.whereShown(); // before anything changes: where the eye last saw each node
+    if (nodes.length === 0) [this.size, this.grown.most] = ["auto", largest]; // a new tree: the default view
     const tree = nodes; // without its places
     if (places) [nodes, newest] = [withPlaces(nodes), -1];
     const longest = nodes.reduce((widest, node) => Math.max(widest, node.value.length), 2);
@@ -251,30 +273,38 @@ export class Picture {
     // are one path built with few numbers written out.
     const arc = `a${radius} ${radius} 0 0 1 0`;
     const shape = `h${boxWidth - boxHeight}${arc} ${boxHeight}h${boxHeight - boxWidth}${arc}-${boxHeight}z`;
-    const box = (i) => `M${x(i) - boxWidth / 2 + radius} ${y(nodes[i].depth) - radius}${shape}`;
-    const edge = (i) =>
-      `M${x(nodes[i].parent)} ${y(nodes[i].depth - 1)}L${x(i)} ${y(nodes[i].depth)}`;
+    // Where each node is drawn: at its place, or on its way there while it glides.
+    const X = Float64Array.from(nodes, (node, i) => x(i)),
+      Y = Float64Array.from(nodes, (node) => y(node.depth));
+    const box = (i) => `M${X[i] - boxWidth / 2 + radius} ${Y[i] - radius}${shape}`;
+    const edge = (i) => {
+      const parent = nodes[i].parent;
+      return `M${X[parent]} ${Y[parent]}L${X[i]} ${Y[i]}`;
+    };
     // The newest value's way down: the edges from the root to it; or the way to the node
     // compared with.
     const path = compared >= 0 ? [...wayDown(nodes, compared), compared] : wayDown(nodes, newest);
     const wayEdges =
-      compared >= 0
-        ? path.slice(1).map(edge)
-        : path.length > 0
-          ? [...path.slice(1), newest].map(edge)
-          : [];
+      compared >= 0 ? path.slice(1) : path.length > 0 ? [...path.slice(1), newest] : [];
     const svg = this.svg;
     svg.setAttribute("viewBox", `0 0 ${width} ${height}`);
     const paths = this.paths;
-    paths.way.setAttribute("d", wayEdges.join(""));
+    // The way down and the marked box, drawn again at each step of a glide.
+    const marks = () => {
+      paths.way.setAttribute("d", wayEdges.map(edge).join(""));
+      for (const [mark, at] of [
+        [paths.newest, newest],
+        [paths.compared, compared],
+      ])
+        if (at >= 0) mark.setAttribute("d", box(at));
+    };
+    marks();
     for (const [mark, at] of [
       [paths.newest, newest],
       [paths.compared, compared],
     ]) {
-      if (at >= 0) {
-        mark.setAttribute("d", box(at));
-        this.group.before(mark);
-      } else mark.remove();
+      if (at >= 0) this.group.before(mark);
+      else mark.remove();
     }
     this.group.replaceChildren();
     const way = new Set(path);
@@ -303,7 +333,8 @@ export class Picture {
         boxWidth,
       );
     else this.targets.clear();
-    this.outline = { nodes, x, y, box, edge, newest, around: null };
+    const keys = nodes.length <= glideMost && !places ? wayKeys(nodes) : null;
+    this.outline = { nodes, x, y, X, Y, keys, box, edge, newest, around: null };
     this.scale();
     const work = (this.work = {
       nodes,
@@ -317,8 +348,65 @@ export class Picture {
       cost: 0,
       // an earlier step's values wait; the latest tree's, which output brings, do not
       settledAt: performance.now() + (step && step[0] !== step[1] ? settleMilliseconds : 0),
+      textNodes: [], // the node each placed <text> shows
     });
+    if (keys && was) this.glide(work, keys, was, marks);
     this.addTexts(work, started);
+  }
+
+  // Where each node of the picture shown is on screen, by its way down (glide.js), in the
+  // frame's pixels; null where nothing is to glide: a big tree, empty places, or a reader
+  // who asked for less motion.
+  whereShown() {
+    const outline = this.outline;
+    if (!outline?.keys || window.matchMedia("(prefers-reduced-motion: reduce)").matches)
+      return null;
+    const { X, Y, keys } = outline,
+      scale = this.current,
+      [left, top] = [this.frame.scrollLeft, this.frame.scrollTop];
+    return new Map(keys.map((key, i) => [key, [X[i] * scale - left, Y[i] * scale - top]]));
+  }
+
+  // Each node that stays glides from where it was on screen (`was`) to its place, redrawn
+  // each frame with its edges, the way down and the marks.
+  glide(work, keys, was, marks) {
+    const scale = this.current,
+      [left, top] = [this.frame.scrollLeft, this.frame.scrollTop];
+    const from = new Map(
+      [...was].map(([key, [cx, cy]]) => [key, [(cx + left) / scale, (cy + top) / scale]]),
+    );
+    const { nodes, x, y, X, Y } = this.outline,
+      outline = this.outline;
+    const glide = new Glide(keys, from, (i) => [x(i), y(nodes[i].depth)], performance.now());
+    const move = (p) => {
+      for (let i = 0; i < nodes.length; i++) [X[i], Y[i]] = glide.at(i, p);
+      this.drawPaths();
+      marks();
+      work.textNodes.forEach((i, k) => {
+        this.texts[k].setAttribute("x", X[i]);
+        this.texts[k].setAttribute("y", Y[i]);
+      });
+    };
+    move(0);
+    this.svg.dataset.gliding = "";
+    let ended = false;
+    // What is saved is the picture as it will stand: the glide ends at once.
+    const end = () => {
+      ended = true;
+      delete this.svg.dataset.gliding;
+    };
+    this.endGlide = () => {
+      end();
+      move(1);
+    };
+    const step = () => {
+      if (ended || this.outline !== outline) return; // ended, or a newer picture took over
+      const p = glide.progress(performance.now());
+      move(p);
+      if (p < 1) this.frames.frame(step);
+      else end();
+    };
+    this.frames.frame(step);
   }
 
   // The next values, outward from the focus: focus, one after, one before, ..., at least
@@ -326,7 +414,8 @@ export class Picture {
   // 30 of an earlier step), the rest once the picture has stood a moment.
   addTexts(work, started = performance.now()) {
     if (work !== this.work) return; // a newer picture has replaced this one
-    const { nodes, x, y, way, focus } = work;
+    const { nodes, way, focus } = work,
+      { X, Y } = this.outline;
     const added = document.createDocumentFragment();
     // The first come in the task that drew the rest of the picture: only the first many.
     const began = performance.now(),
@@ -346,8 +435,9 @@ export class Picture {
       work.visited++;
       if (nodes[i].place >= 0) continue;
       const text = this.text(work.placed);
-      text.setAttribute("x", x(i));
-      text.setAttribute("y", y(nodes[i].depth));
+      text.setAttribute("x", X[i]);
+      text.setAttribute("y", Y[i]);
+      work.textNodes.push(i);
       if (way.has(i)) text.setAttribute("class", "path");
       else text.removeAttribute("class");
       text.firstChild.data = nodes[i].value;
@@ -384,6 +474,7 @@ export class Picture {
   // the way down, the picture's size, the scale, the part in view (as view() gives it), the
   // paths as drawn, and the caption.
   shown() {
+    this.endGlide();
     const { nodes = [], x, y, way = new Set() } = this.work ?? {};
     return {
       nodes,

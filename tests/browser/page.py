@@ -136,8 +136,8 @@ class Page:
 
     def still(self, seconds=10):
         """Waits until nothing that a check measures moves: the window's and the screen's
-        scroll, the field, the picture and its frame stay where they are for three frames
-        in a row. False if they still move after `seconds`."""
+        scroll, the field, the picture and its frame stay where they are, and no node glides,
+        for three frames in a row. False if they still move after `seconds`."""
         return self.js(STILL, seconds * 1000)
 
     def click(self, id):
@@ -213,6 +213,7 @@ def restart(page):
 STILL = """
 const [limit] = arguments, started = performance.now();
 const where = () => JSON.stringify([scrollX, scrollY, innerWidth, innerHeight,
+    document.getElementById('picture')?.dataset.gliding,
     ...['screen', 'picture-frame'].flatMap((id) => {
         const e = document.getElementById(id);
         return e ? [e.scrollTop, e.scrollLeft] : [];
@@ -227,7 +228,7 @@ return new Promise((resolve) => {
         const now = where();
         same = now === last ? same + 1 : 0;
         last = now;
-        if (same >= 3) resolve(true);
+        if (same >= 3 && document.getElementById('picture')?.dataset.gliding === undefined) resolve(true);
         else if (performance.now() - started > limit) resolve(false);
         else frame();
     });

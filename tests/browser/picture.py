@@ -3,6 +3,7 @@ big one whole, values overlap or leave the frame, the newest node and its way do
 marked, a small tree is not enlarged or a chain not legible whole, zooming by the wheel, a
 pinch or + and - goes wrong, a drag selects values, the Step slider shows a tree the
 program never drew, or Save picture saves another picture."""
+import math
 import os
 import re
 import shutil
@@ -165,6 +166,7 @@ def picture(driver, base, downloads):
           f"3 typed beside the slider shows step 3, the slider with it: {caption()[:40]!r}")
     number.send_keys(Keys.BACKSPACE, "8", Keys.ENTER)
     steps_of_many_equal(page)
+    glides(page)
     # A tree of one node fills its frame, up to values of about 45 px, in the first view and
     # after Fit.
     restart(page)
@@ -224,6 +226,7 @@ def picture(driver, base, downloads):
         page.click("actual-size")
         before = page.js(SHAPE)
         page.click("fit")
+        page.still()
         seen = page.js(IN_FRAME)
         check(seen["count"] == len(text.split()) and seen["outside"] == 0,
               f"Fit after {name} puts every node inside the frame: {seen}")
@@ -387,10 +390,62 @@ def steps_of_many_equal(page):
     for k in (1, 2, 57, 150, 299, 300):
         page.js("const n = document.getElementById('step-number'); n.value = arguments[0];"
                 "n.dispatchEvent(new Event('change'))", str(k))
-        shown = wait_for(lambda: page.js("return document.getElementById('picture-caption').textContent")
-                         .startswith(f"After insertion {k} of 300:") and drawn_shape(page), 5)
         nodes, edges = program_shape(output, k)
-        check(shown and shown[0] == [(str(v), l) for v, l in nodes] and shown[1] == [
-              ((str(a), b), (str(c), d)) for (a, b), (c, d) in edges] and shown[2] == [str(values[k - 1])],
+        expected = ([(str(v), l) for v, l in nodes], [((str(a), b), (str(c), d)) for (a, b), (c, d) in edges],
+                    [str(values[k - 1])])
+        # Once the nodes that stay have glided to their places.
+        shown = wait_for(lambda: page.js("return document.getElementById('picture-caption').textContent")
+                         .startswith(f"After insertion {k} of 300:") and drawn_shape(page) == expected, 5) \
+            and drawn_shape(page)
+        check(shown == expected,
               f"of 300 values in 0..39, step {k} is the program's drawing then, {values[k - 1]} newest "
               f"({len(shown[0]) if shown else 0} nodes, newest {shown[2] if shown else None})")
+
+
+# Where a value's text is on screen at each frame for a while, from now: in window.glideSeen,
+# window.glideDone once the time is up.
+FOLLOW = """
+const [value, milliseconds] = arguments, started = performance.now();
+window.glideSeen = [];
+window.glideDone = false;
+const frame = () => {
+    const text = [...document.querySelectorAll('#picture .nodes text')].find((t) => t.textContent === value);
+    if (text) {
+        const r = text.getBoundingClientRect();
+        window.glideSeen.push([r.left + r.width / 2, r.top + r.height / 2]);
+    }
+    if (performance.now() - started < milliseconds) requestAnimationFrame(frame);
+    else window.glideDone = true;
+};
+requestAnimationFrame(frame);
+"""
+
+
+def glides(page):
+    """A value that makes the tree deeper shrinks it in its frame: the root, which stays,
+    glides to its new place on screen, seen on its way there; with less motion asked for
+    (Chromium's emulation of the setting), it goes there at once."""
+    def followed(line):
+        page.js(FOLLOW, "50", 1000)
+        page.keys(line)
+        wait_for(lambda: page.js("return window.glideDone"), 20)
+        seen = page.js("return window.glideSeen")
+        # On the way: more than 2 px from both ends, and on the line between them.
+        start, end = seen[0], seen[-1]
+        between = [p for p in seen if min(math.dist(p, start), math.dist(p, end)) > 2
+                   and math.dist(start, p) + math.dist(p, end) < math.dist(start, end) + 2]
+        return seen, between
+    restart(page)
+    page.keys("50\n30\n70\n20\n40\n60\n80\n")
+    page.wait_picture(7)
+    page.still()
+    seen, between = followed("45\n")
+    check(seen[0] != seen[-1] and between,
+          f"the root glides from {seen[0]} to {seen[-1]}, seen on its way: {between[:3]}")
+    if page.driver.engine == "chromium":
+        page.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": "prefers-reduced-motion", "value": "reduce"}]})
+        seen, between = followed("46\n")
+        page.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+        check(seen[0] != seen[-1] and between == [],
+              f"with less motion asked for, the root goes from {seen[0]} to {seen[-1]} at once: {between[:3]}")
