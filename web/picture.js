@@ -49,6 +49,7 @@ const spread = 40;
 const closest = 20;
 const slimmest = 18;
 const margin = 12; // around the tree, in the picture's units
+const lessMotion = window.matchMedia("(prefers-reduced-motion: reduce)"); // asked once, kept live
 const hidden = 6 / 13; // below this scale the values are too small to read, and left out
 const smallestTarget = 24; // px: an empty place to pick is never smaller, on a phone too
 
@@ -60,6 +61,7 @@ export class Picture {
     this.work = null; // the values still to add, for the picture being drawn
     this.nodeCost = firstNodeCost; // milliseconds, as the newest big picture says
     this.endGlide = () => {}; // puts each node of a glide at its place at once
+    this.borders = null; // the frame's borders, across and down, once measured
     this.size = "auto"; // 'auto', 'fit' (Fit was pressed), or the scale zoomed to
     this.grown = { most: largest }; // the most the first view enlarges
     // the picture's own size, its newest node, and the least scale its targets allow
@@ -92,14 +94,22 @@ export class Picture {
     // A frame that changes size (a message above it, the window's) keeps a tree that fills
     // it filling it, and no larger.
     // Only a view that follows the frame: one zoomed by hand, meanwhile too, stays as it is.
-    const rescale = () => {
+    // The frame's new room comes with the notice: measured again, after values were added,
+    // it would cost a big tree's layout.
+    const rescale = (room) => {
       if (this.empty || (this.size !== "auto" && this.size !== "fit")) return;
       const { width, depth, down } = this.shape;
-      if (!this.drawn[4].places && this.levelsApart(width, depth) !== down)
+      if (!this.drawn[4].places && this.levelsApart(width, depth, room) !== down)
         this.draw(...this.drawn);
-      else this.scale();
+      else if (this.chosenScale(room) !== this.current) this.scale();
     };
-    new ResizeObserver(() => frames.frame(rescale)).observe(frame);
+    new ResizeObserver((entries) => {
+      const box = entries.at(-1).borderBoxSize?.[0],
+        [across, down] = this.borders ?? [0, 0];
+      const room =
+        box && this.borders ? [box.inlineSize - across, box.blockSize - down] : undefined;
+      frames.frame(() => rescale(room));
+    }).observe(frame);
     frame.addEventListener("scroll", () => {
       const drawn = this.outline?.around;
       if (!drawn) return;
@@ -165,22 +175,7 @@ export class Picture {
     const { width, height, newest } = this.shape,
       frame = this.frame,
       before = this.current;
-    const [roomAcross, roomDown] = this.room();
-    // A pixel short of the room: a picture that fills it to a fraction of a pixel would
-    // bring up the scroll bars in Firefox, which then leave it too little.
-    const filled = Math.min((roomAcross - 1) / width, (roomDown - 1) / height, largest);
-    // The first view enlarges a small tree no more than it did before, as the tree grows
-    // or the frame changes: a tree that only shrinks to keep fitting moves less, insertion
-    // by insertion, than one refitted each time. A new tree, or Actual size, starts again.
-    const chosen =
-      this.size === "fit"
-        ? filled
-        : this.size !== "auto"
-          ? Math.max(this.size, filled) // zoomed out no further than the whole tree
-          : filled >= readable
-            ? (this.grown.most = Math.min(enlargement(filled), this.grown.most))
-            : 1;
-    const scale = Math.max(chosen, this.shape.least); // empty places big enough to pick
+    const scale = this.chosenScale();
     const [left, top] = [frame.scrollLeft, frame.scrollTop];
     this.svg.setAttribute("width", width * scale);
     this.svg.setAttribute("height", height * scale);
@@ -198,12 +193,31 @@ export class Picture {
     this.drawPaths();
   }
 
+  // The scale the view asks for in the frame as it is now (scale() says which).
+  chosenScale([roomAcross, roomDown] = this.room()) {
+    const { width, height } = this.shape;
+    // A pixel short of the room: a picture that fills it to a fraction of a pixel would
+    // bring up the scroll bars in Firefox, which then leave it too little.
+    const filled = Math.min((roomAcross - 1) / width, (roomDown - 1) / height, largest);
+    // The first view enlarges a small tree no more than it did before, as the tree grows
+    // or the frame changes: a tree that only shrinks to keep fitting moves less, insertion
+    // by insertion, than one refitted each time. A new tree, or Actual size, starts again.
+    const chosen =
+      this.size === "fit"
+        ? filled
+        : this.size !== "auto"
+          ? Math.max(this.size, filled) // zoomed out no further than the whole tree
+          : filled >= readable
+            ? (this.grown.most = Math.min(enlargement(filled), this.grown.most))
+            : 1;
+    return Math.max(chosen, this.shape.least); // empty places big enough to pick
+  }
+
   // How far apart levels are drawn for a tree this wide and deep: `spread`; for a tree too
   // deep for its frame, closer, as far as its shape then matches the frame's, or it fits
   // at its own size: a chain of 30 is then readable whole.
-  levelsApart(width, depth) {
-    const [roomAcross, roomDown] = this.room(),
-      edges = 2 * margin + slimmest;
+  levelsApart(width, depth, [roomAcross, roomDown] = this.room()) {
+    const edges = 2 * margin + slimmest;
     const matching = ((width * roomDown) / roomAcross - edges) / depth,
       fitting = (roomDown - edges) / depth;
     return depth > 0 && roomAcross > 0
@@ -214,7 +228,8 @@ export class Picture {
   // The frame's room without its scroll bars, across and down: a tree shown whole needs none.
   room() {
     const frame = this.frame;
-    return [frame.offsetWidth - 2 * frame.clientLeft, frame.offsetHeight - 2 * frame.clientTop];
+    this.borders = [2 * frame.clientLeft, 2 * frame.clientTop]; // for the notices of new sizes
+    return [frame.offsetWidth - this.borders[0], frame.offsetHeight - this.borders[1]];
   }
 
   // Back to the default view: whole if readable, otherwise at its own size.
@@ -359,8 +374,7 @@ export class Picture {
   // who asked for less motion.
   whereShown() {
     const outline = this.outline;
-    if (!outline?.keys || window.matchMedia("(prefers-reduced-motion: reduce)").matches)
-      return null;
+    if (!outline?.keys || lessMotion.matches) return null;
     const { X, Y, keys } = outline,
       scale = this.current,
       [left, top] = [this.frame.scrollLeft, this.frame.scrollTop];
