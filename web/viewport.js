@@ -4,7 +4,10 @@ export class Viewport {
   // The session, its screen, the field, the picture's frame, and the buttons between them.
   constructor({ session, screen, field, frame, showPicture, showText }, frames) {
     Object.assign(this, { screen, field });
-    showPicture.addEventListener("click", () => frame.scrollIntoView({ block: "end" }));
+    // The Picture view: the tree's whole part, its Step controls at the top of the window.
+    showPicture.addEventListener("click", () =>
+      frame.closest(".tree").scrollIntoView({ block: "start" }),
+    );
     // Back to the whole session: its controls at the top of the window, the latest lines and
     // the field at the foot; focusing the field alone would scroll only until it showed.
     showText.addEventListener("click", () => {

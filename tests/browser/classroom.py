@@ -1,9 +1,9 @@
-"""A lesson's tree as a class sees it without a click: if this fails, 40 random values at
-1280 x 800 (two- and three-digit, or of -500..500), 1366 x 768 or on a 1024 x 768 projector,
-or 60 on a 1920 x 1080 one, are not whole and readable in the window (a value's text at
-least 12 px tall), out of ascending order left to right, on the wrong side of their
-parents, or on top of each other, or the caption, the Step slider or the field are out of
-the window."""
+"""A lesson's tree as a class sees it without a click: if this fails, 40 random values at 1280 x
+800 (two- and three-digit, or of -500..500), 1366 x 768, on a 1024 x 768 projector or in a 390
+x 844 phone's Picture view, or 60 on a 1920 x 1080 one, are not whole and readable in the
+window (a value's text at least 12 px tall), out of ascending order left to right, on the
+wrong side of their parents, or on top of each other, or the caption, the Step slider or the
+field are out of the window."""
 from . import engines as browser
 from .page import IN_VIEW, SIDEWAYS, Page, check, lcg, wait_for
 
@@ -29,7 +29,8 @@ def classroom(driver, base, downloads):
     right in ascending order, each child on its own side of its parent, no value over another."""
     for count, size, low, high in [(40, (1280, 800), 0, 999), (40, (1280, 800), -500, 500),
                                    (40, (1366, 768), 1, 99), (40, (1024, 768), 1, 99),
-                                   (60, (1920, 1080), 0, 999)]:
+                                   (60, (1920, 1080), 0, 999), (40, (390, 844), 1, 99)]:
+        phone = size[0] < 600  # seen in the Picture view, a button away from the transcript
         browser.resize(driver, size)
         page = Page(driver, base + "index.html")
         values = [v % (high - low + 1) + low for v in lcg(count)]
@@ -37,6 +38,9 @@ def classroom(driver, base, downloads):
         page.wait_picture(count, 180)
         wait_for(lambda: page.state() == "waiting")
         page.still()  # what the frames after the last output bring into the window
+        if phone:
+            page.click("show-picture")
+            page.still()
         seen = page.js(DRAWN)
         where = f"{count} random values of {low}..{high} at {size[0]} x {size[1]}"
         left, top, right, bottom = seen["frame"]
@@ -52,9 +56,11 @@ def classroom(driver, base, downloads):
               "the newest node seen at its place")
         # What a class reads with the picture: its caption (the comparisons), the Step controls
         # and the field, inside the window, nothing sideways.
-        hidden = [what for what in ("picture-caption", "step", "line") if not page.js(IN_VIEW, what)]
+        wanted = ("picture-caption", "step") if phone else ("picture-caption", "step", "line")
+        hidden = [what for what in wanted if not page.js(IN_VIEW, what)]
         check(hidden == [] and page.js(SIDEWAYS) <= 0,
-              f"{where}: the caption, the Step slider and the field are in the window ({hidden} are not)")
+              f"{where}{' in the Picture view' if phone else ''}: the caption, the Step slider"
+              f"{'' if phone else ' and the field'} are in the window ({hidden} are not)")
         by_x = [int(v[0]) for v in sorted(seen["values"], key=lambda v: v[5])]
         check(by_x == sorted(values), f"{where}: left to right the values are in ascending order")
         rows = {}
