@@ -56,10 +56,10 @@ export class Share {
     });
   }
 
-  // On the page and to a screen reader.
+  // In the panel, which a screen reader hears as a status: said once, not on the status
+  // line too.
   say(words) {
     this.said.textContent = words;
-    this.status.say("share", words);
   }
 
   close() {

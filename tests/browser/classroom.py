@@ -3,7 +3,7 @@
 x 844 phone's Picture view, or 60 on a 1920 x 1080 one, are not whole and readable in the
 window (a value's text at least 12 px tall), out of ascending order left to right, on the
 wrong side of their parents, or on top of each other, or the caption, the Step slider or the
-field are out of the window."""
+field are out of the window, after the paste or once Share's panel shows."""
 from . import engines as browser
 from .page import IN_VIEW, SIDEWAYS, Page, check, lcg, wait_for
 
@@ -61,6 +61,8 @@ def classroom(driver, base, downloads):
         check(hidden == [] and page.js(SIDEWAYS) <= 0,
               f"{where}{' in the Picture view' if phone else ''}: the caption, the Step slider"
               f"{'' if phone else ' and the field'} are in the window ({hidden} are not)")
+        if not phone:
+            shared(page, where)
         by_x = [int(v[0]) for v in sorted(seen["values"], key=lambda v: v[5])]
         check(by_x == sorted(values), f"{where}: left to right the values are in ascending order")
         rows = {}
@@ -77,3 +79,19 @@ def classroom(driver, base, downloads):
         check(len(picture["edges"]) == count - 1 and wrong == [],
               f"{where}: each child is drawn to its own side of its parent, smaller or equal to the left ({wrong})")
         page.shot(f"classroom-{count}-{size[0]}" + ("-negative" if low < 0 else ""))
+
+
+def shared(page, where):
+    """Share's panel over the transcript: the field, the caption and the Step slider stay in
+    the window, the keyboard in the field; its words said once, in the panel (a status to a
+    screen reader), not on the status line too."""
+    page.click("share")
+    said = wait_for(lambda: page.js("return document.getElementById('share-said').textContent"), 10)
+    page.still()
+    hidden = [what for what in ("line", "picture-caption", "step", "share-link") if not page.js(IN_VIEW, what)]
+    status = page.js("return document.getElementById('status').textContent")
+    check(hidden == [] and page.js("return document.activeElement.id") == "line" and said and status != said
+          and page.js("return document.getElementById('share-said').getAttribute('role')") == "status",
+          f"{where}, Share: the link's panel moves nothing out of the window ({hidden} are out), "
+          f"the field keeps the keyboard, and {said!r} is said once (the status line: {status!r})")
+    page.click("share-close")

@@ -35,8 +35,10 @@ def travel(driver, base, downloads):
     copied = page.js("return navigator.clipboard.readText()")
     check(shared and shared.startswith(base + "index.html#input=") and page.js(
           "return !document.getElementById('share-box').hidden") and copied == shared and "copied" in said
-          and page.driver.find_element(By.ID, "status").text == said,
-          f"Share shows the link and copies it, saying so on the page and to a screen reader: {shared[:60]}…, {said!r}")
+          and page.js("return document.getElementById('share-said').getAttribute('role')") == "status"
+          and page.driver.find_element(By.ID, "status").text != said,
+          f"Share shows the link and copies it, saying so once, in its panel, which a screen reader "
+          f"hears as a status: {shared[:60]}…, {said!r}")
     # The keyboard stays with the session: what is typed next is the program's.
     page.keys("7\n")
     check(wait_for(lambda: page.transcript() == typed_transcript(lines + ["12\n", "7\n"])),

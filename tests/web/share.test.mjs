@@ -43,12 +43,14 @@ async function share(text, lesson = {}) {
   );
   copied.length = 0;
   find("share").dispatchEvent(new Event("click"));
-  // Either way the status line says what became of the link.
-  while (line.textContent === "") await new Promise((resolve) => setTimeout(resolve));
+  // What became of the link is said once: in the panel, or with no panel on the status line.
+  const said = () => find("share-said").textContent || line.textContent;
+  while (said() === "") await new Promise((resolve) => setTimeout(resolve));
+  assert.ok(find("share-said").textContent === "" || line.textContent === "", "said twice");
   return {
     offered: !find("share-box").hidden,
     copied: [...copied],
-    said: line.textContent,
+    said: said(),
     saveInputFocused: find("save-input").focused,
   };
 }
