@@ -1,8 +1,9 @@
 """The transcript as a screen: if this fails, a line of a deep tree's drawing, its listing or
-the prompt cannot be scrolled to and read whole, the page scrolls sideways, or a new window
-size throws away where the reader scrolled back to (on a desktop and on a phone)."""
+the prompt cannot be scrolled to and read whole, the page scrolls sideways, a new window
+size throws away where the reader scrolled back to (on a desktop and on a phone), or a
+screen that followed the output stops following it once the window gets shorter."""
 from . import engines as browser
-from .page import Page, check, pasted_transcript, wait_for
+from .page import IN_VIEW, Page, check, pasted_transcript, restart, wait_for
 
 
 REACH = """
@@ -76,7 +77,28 @@ def screen(driver, base, downloads, name="desktop"):
         browser.resize(driver, size)
         check(abs(after - middle) < 100, f"{name}: scrolled back to {middle} px, a smaller window leaves the "
               f"screen at {after} px")
+        follows_a_shorter_window(page, driver)
 
 
 def screen_phone(driver, base, downloads):
     screen(driver, base, downloads, "phone")
+
+
+def follows_a_shorter_window(page, driver):
+    """A window that gets shorter (a download's bar, say) while the screen follows the output:
+    what is typed next still brings the screen to its end, the field in the window."""
+    restart(page)
+    page.keys("50\n30\n70\n")
+    wait_for(lambda: page.state() == "waiting")
+    page.still()
+    size = page.js("return [innerWidth, innerHeight]")
+    browser.resize(driver, (size[0], size[1] - 120))
+    page.still()
+    page.keys("20\n40\n")
+    wait_for(lambda: page.state() == "waiting")
+    page.still()
+    end = page.js("const s = document.getElementById('screen'); return [s.scrollTop, s.scrollHeight - s.clientHeight]")
+    check(end[1] - end[0] <= 1 and page.js(IN_VIEW, "line"),
+          f"desktop: a window 120 px shorter, the screen still follows the output to its end: at {end[0]} of "
+          f"{end[1]} px, the field in the window")
+    browser.resize(driver, size)
