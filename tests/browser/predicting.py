@@ -274,7 +274,9 @@ def lesson_link(page, base, engine):
         wait_for(lambda: page.transcript() == typed_transcript([f"{v}\n" for v in values[:k + 1]]), 20)
     check(page.transcript() == typed_transcript([f"{v}\n" for v in values]),
           f"{engine}: the whole lesson placed, the transcript is the native program's")
-    score = wait_for(lambda: shown(page, "score"), 10)
+    # The last pick is scored once its drawing is read, a frame or more after the transcript.
+    score = wait_for(lambda: (lambda s: s and s.endswith(" of 12.") and s)(shown(page, "score")), 10) \
+        or shown(page, "score")
     check(score is not None and score.endswith(" of 12."), f"{engine}: the score counts all 12: {score!r}")
     page.driver.get(base + "index.html#predict&seed=x&count=12&from=1&to=99")
     status = "return document.getElementById('status').textContent"
