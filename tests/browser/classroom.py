@@ -3,7 +3,8 @@
 x 844 phone's Picture view, or 60 on a 1920 x 1080 one, are not whole and readable in the
 window (a value's text at least 12 px tall), out of ascending order left to right, on the
 wrong side of their parents, or on top of each other, or the caption, the Step slider or the
-field are out of the window, after the paste or once Share's panel shows."""
+field are out of the window, after the paste, once Share's panel shows, at an earlier step,
+after Save input or in a shorter window."""
 from . import engines as browser
 from .page import IN_VIEW, SIDEWAYS, Page, check, lcg, wait_for
 
@@ -79,6 +80,8 @@ def classroom(driver, base, downloads):
         check(len(picture["edges"]) == count - 1 and wrong == [],
               f"{where}: each child is drawn to its own side of its parent, smaller or equal to the left ({wrong})")
         page.shot(f"classroom-{count}-{size[0]}" + ("-negative" if low < 0 else ""))
+        if not phone:
+            stepped(page, where, count)
 
 
 def shared(page, where):
@@ -95,3 +98,17 @@ def shared(page, where):
           f"{where}, Share: the link's panel moves nothing out of the window ({hidden} are out), "
           f"the field keeps the keyboard, and {said!r} is said once (the status line: {status!r})")
     page.click("share-close")
+
+
+def stepped(page, where, count):
+    """The caption, the Step slider and the field stay in the window after a step back."""
+    caption = "return document.getElementById('picture-caption').textContent"
+    page.js("const step = document.getElementById('step-number'); step.value = arguments[0];"
+            "step.dispatchEvent(new Event('change', {bubbles: true}));", str(count // 2))
+    wait_for(lambda: page.js(caption).startswith(f"After insertion {count // 2} of {count}"))
+    page.js("document.getElementById('line').focus()")
+    page.still()
+    hidden = [what for what in ("picture-caption", "step", "line") if not page.js(IN_VIEW, what)]
+    check(hidden == [] and page.js(SIDEWAYS) <= 0,
+          f"{where}, at step {count // 2}: the caption, the Step slider and the field are in the window "
+          f"({hidden} are not)")
