@@ -92,15 +92,14 @@ export class Picture {
     this.outline = null; // what drawPaths needs of the picture shown
     this.redrawPaths = () => this.drawPaths();
     // A frame that changes size (a message above it, the window's) keeps a tree that fills
-    // it filling it, and no larger.
-    // Only a view that follows the frame: one zoomed by hand, meanwhile too, stays as it is.
+    // it filling it, and no larger; a view zoomed by hand, meanwhile too, stays as it is.
     // The frame's new room comes with the notice: measured again, after values were added,
     // it would cost a big tree's layout.
     const rescale = (room) => {
       if (this.empty || (this.size !== "auto" && this.size !== "fit")) return;
       const { width, depth, down } = this.shape;
-      if (!this.drawn[4].places && this.levelsApart(width, depth, room) !== down)
-        this.draw(...this.drawn);
+      const { drawing, places } = this.drawn;
+      if (!places && this.levelsApart(width, depth, room) !== down) this.draw(...drawing);
       else if (this.chosenScale(room) !== this.current) this.scale();
     };
     new ResizeObserver((entries) => {
@@ -168,9 +167,9 @@ export class Picture {
   // Sizes the picture in its frame: filling it, enlarged up to `largest` or made smaller,
   // when the whole tree is readable so, or once Fit is pressed at any size; otherwise as
   // zoomed, at first its own size, and never smaller than fills the frame, so that a
-  // smaller tree (an earlier step) is not left a dot. The point `around` (x, y in the frame's box) stays where it
-  // is; without one, the newest node is kept in view, across in the middle, down low enough
-  // to show its way up.
+  // smaller tree (an earlier step) is not left a dot. The point `around` (x, y in the
+  // frame's box) stays where it is; without one, the newest node is kept in view, across in
+  // the middle, down low enough to show its way up.
   scale(around = null) {
     const { width, height, newest } = this.shape,
       frame = this.frame,
@@ -256,7 +255,8 @@ export class Picture {
   // the node a comparison is made with, and the way to it, with `caption` saying it; with
   // `places`, the tree's empty places are drawn, each with its button to pick it.
   draw(nodes, newest, spent, step = null, { compared = -1, places = false, caption = null } = {}) {
-    this.drawn = [nodes, newest, 0, step, { compared, places, caption }];
+    // What to draw again for a frame whose shape asks for other levels.
+    this.drawn = { drawing: [nodes, newest, 0, step, { compared, places, caption }], places };
     // Until this picture's own glide, if it has one, nothing glides.
     delete this.svg.dataset.gliding;
     this.endGlide = () => {};
