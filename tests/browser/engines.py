@@ -15,6 +15,7 @@ import shutil
 import subprocess
 import tempfile
 import threading
+import time
 
 from . import firefox
 
@@ -63,13 +64,21 @@ def resize(driver, size):
 
 def fit_window(driver, size):
     """Sizes the window until the page in it has `size` CSS pixels: the window holds the
-    browser's own bars too."""
+    browser's own bars too. A window may refuse a size (WebKit's has a least width), so
+    this gives up quietly after a few tries."""
+    def inner():
+        return driver.execute_script("return [innerWidth, innerHeight]")
     for _ in range(3):
-        inner = driver.execute_script("return [innerWidth, innerHeight]")
-        if inner == list(size):
+        page = inner()
+        if page == list(size):
             return
         outer = driver.get_window_size()
-        driver.set_window_size(outer["width"] + size[0] - inner[0], outer["height"] + size[1] - inner[1])
+        driver.set_window_size(outer["width"] + size[0] - page[0], outer["height"] + size[1] - page[1])
+        # WebKit's page takes its new size a moment later: measuring again before then
+        # would take the bars' difference off twice.
+        deadline = time.monotonic() + 3
+        while inner() == page and time.monotonic() < deadline:
+            time.sleep(0.02)
 
 
 def webkit(downloads=None, size=(1280, 800)):
