@@ -33,7 +33,7 @@ export class Screen {
     scroller.addEventListener("scroll", () => {
       // The screen's own scroll coming back says nothing of the user: a view height not yet
       // observed (a progress bar shown meanwhile) must not make it stop following.
-      if (scroller.scrollTop === this.scrollTop && scroller.scrollLeft === this.scrollLeft) return;
+      if (this.ownScroll()) return;
       this.scrolled();
       this.changed();
     });
@@ -45,6 +45,17 @@ export class Screen {
   changed() {
     this.dirty = true;
     this.frames.frame(this.redraw);
+  }
+
+  // Whether the screen is where it last put itself. The browser may round or clamp that by a
+  // pixel (the rows' height is worked out, not measured): taken for the user's, the end
+  // just short of a window made shorter read as scrolled back, and the field was left out.
+  ownScroll() {
+    const scroller = this.scroller;
+    return (
+      Math.abs(scroller.scrollTop - this.scrollTop) <= 1 &&
+      Math.abs(scroller.scrollLeft - this.scrollLeft) <= 1
+    );
   }
 
   // Where the screen is scrolled to, and whether that is the end, which new output follows.
@@ -106,9 +117,7 @@ export class Screen {
     this.dirty = false;
     // A scroll whose event has not come yet (WebKit can send it after this frame) is where
     // the user, or a script, put the screen: output must not take it back to the end.
-    const scroller = this.scroller;
-    if (scroller.scrollTop !== this.scrollTop || scroller.scrollLeft !== this.scrollLeft)
-      this.scrolled();
+    if (!this.ownScroll()) this.scrolled();
     const back = this.scrollback,
       rowHeight = this.rowHeight;
     const height = back.rows * rowHeight + this.floating,

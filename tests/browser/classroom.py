@@ -5,6 +5,8 @@ window (a value's text at least 12 px tall), out of ascending order left to righ
 wrong side of their parents, or on top of each other, or the caption, the Step slider or the
 field are out of the window, after the paste, once Share's panel shows, at an earlier step,
 after Save input or in a shorter window."""
+import os
+
 from . import engines as browser
 from .page import IN_VIEW, SIDEWAYS, Page, check, lcg, wait_for
 
@@ -82,6 +84,7 @@ def classroom(driver, base, downloads):
         page.shot(f"classroom-{count}-{size[0]}" + ("-negative" if low < 0 else ""))
         if not phone:
             stepped(page, where, count)
+            saved_and_shorter(page, where, size, downloads)
 
 
 def shared(page, where):
@@ -112,3 +115,26 @@ def stepped(page, where, count):
     check(hidden == [] and page.js(SIDEWAYS) <= 0,
           f"{where}, at step {count // 2}: the caption, the Step slider and the field are in the window "
           f"({hidden} are not)")
+
+
+def saved_and_shorter(page, where, size, downloads):
+    """Save input (WebKit's download bar then takes some of the window) and a window 100 px
+    shorter keep the caption, the Step slider and the field in the window, though the
+    keyboard is on the button."""
+    wanted = ("picture-caption", "step", "line")
+    saved = os.path.join(downloads, "quillmere-input.txt")
+    if os.path.exists(saved):
+        os.remove(saved)  # the last size's, which a browser may write over
+    page.click("save-input")
+    wait_for(lambda: os.path.exists(saved), 30)
+    page.still()
+    hidden = [what for what in wanted if not page.js(IN_VIEW, what)]
+    check(hidden == [] and page.js(SIDEWAYS) <= 0,
+          f"{where}, after Save input: the caption, the Step slider and the field are in the window "
+          f"({hidden} are not)")
+    browser.resize(page.driver, (size[0], size[1] - 100))
+    page.still()
+    hidden = [what for what in wanted if not page.js(IN_VIEW, what)]
+    check(hidden == [] and page.js(SIDEWAYS) <= 0,
+          f"{where}, the window 100 px shorter: the caption, the Step slider and the field are in the "
+          f"window ({hidden} are not)")
