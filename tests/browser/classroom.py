@@ -54,7 +54,7 @@ def classroom(driver, base, downloads):
         check(len(seen["values"]) == count and out == [] and smallest >= 12,
               f"{where}: every value is inside the picture's frame ({out} are not), the smallest "
               f"{smallest:.1f} px tall (its font {seen['font']:.1f} px)")
-        check(inside(seen["frame"], 0, 0, *seen["window"]) and seen["newestSeen"],
+        check(seen["window"] == list(size) and inside(seen["frame"], 0, 0, *seen["window"]) and seen["newestSeen"],
               f"{where}: the frame {[round(c) for c in seen['frame']]} is inside the window {seen['window']}, "
               "the newest node seen at its place")
         # What a class reads with the picture: its caption (the comparisons), the Step controls

@@ -88,8 +88,12 @@ def webkit(downloads=None, size=(1280, 800)):
                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     number = display.stdout.readline().decode().strip()
     home = tempfile.mkdtemp(prefix="quillmere-webkit-")
+    # The browser's toolbar, its address field and buttons at their least, lets the window be
+    # as narrow as a phone: without it the page is never under 447 px wide.
+    os.makedirs(os.path.join(home, ".config", "gtk-3.0"))
+    with open(os.path.join(home, ".config", "gtk-3.0", "gtk.css"), "w") as f:
+        f.write("button, entry { padding: 0; margin: 0; min-width: 0; }\n")
     if downloads:
-        os.makedirs(os.path.join(home, ".config"))
         with open(os.path.join(home, ".config", "user-dirs.dirs"), "w") as f:
             f.write(f'XDG_DOWNLOAD_DIR="{downloads}"\n')
     before = {key: os.environ.get(key) for key in ("DISPLAY", "HOME")}
