@@ -51,6 +51,7 @@ const screen = new Screen(
     probe: $("probe"),
   },
   frames,
+  session.transcript,
 );
 const targets = new Targets($("targets"), (k) => predicting.pick(k));
 const picture = new Picture(
@@ -206,7 +207,7 @@ new Pacing(frames, session, {
 
 // The session's events, to the views.
 session.on("started", () => {
-  screen.clear();
+  screen.clear(session.transcript);
   steps.reset();
   comparing.stop();
   predicting.clear();
@@ -217,7 +218,7 @@ session.on("started", () => {
   line.value = "";
   line.focus();
 });
-session.on("output", (bytes, offset, length) => screen.write(bytes, offset, length));
+session.on("output", () => screen.written());
 session.on("running", () => (document.body.dataset.state = "running"));
 session.on("waiting", () => {
   if (linkInput.pending) frames.task(typeLinkLine);

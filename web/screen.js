@@ -1,19 +1,17 @@
-// The terminal screen: the scrollback's rows in view, and a few more, drawn as one element
-// each in #transcript, which is made as tall as all kept rows and as wide as the widest, so
-// that every line can be scrolled to and read whole. Of a long row only the columns in
-// view, and some more, are drawn: a deep tree's lines run to thousands of characters. The
-// text field sits at the cursor, after the last row's text. A frame reads no layout: the
+// The terminal screen: the rows in view of the session's transcript (a Scrollback), and a
+// few more, drawn as one element each in #transcript, which is made as tall as all kept
+// rows and as wide as the widest, so that every line can be scrolled to and read whole. Of
+// a long row only the columns in view, and some more, are drawn: a deep tree's lines run
+// to thousands of characters. The text field sits at the cursor, after the last row's text. A frame reads no layout: the
 // row height and the character width are measured once, and again when the screen changes
 // size; the scroll position comes from scroll events.
-import { Scrollback } from "./scrollback.js";
-
 const extraRows = 10; // drawn above and below the rows in view
 const extraColumns = 100; // and left and right of the columns in view
 const fieldColumns = 24; // the field's width, where the view has room
 
 export class Screen {
-  // Its elements, and the page's scheduler (frames.js).
-  constructor({ scroller, transcript, field, notice, probe }, frames) {
+  // Its elements, the page's scheduler (frames.js), and the transcript it shows first.
+  constructor({ scroller, transcript, field, notice, probe }, frames, scrollback) {
     Object.assign(this, { scroller, transcript, field, notice, probe, frames });
     this.redraw = () => this.render();
     this.following = true; // the view follows new output unless scrolled back
@@ -37,7 +35,7 @@ export class Screen {
       this.scrolled();
       this.changed();
     });
-    this.clear();
+    this.clear(scrollback);
   }
 
   // Scrolling and resizing redraw the rows at the next frame; new text waits for the
@@ -88,8 +86,9 @@ export class Screen {
     scrolls.remove();
   }
 
-  clear() {
-    this.scrollback = new Scrollback();
+  // A new session's transcript (a Scrollback), which it writes and this shows.
+  clear(scrollback) {
+    this.scrollback = scrollback;
     this.transcript.replaceChildren();
     this.rows = []; // the row elements drawn, each with the kept row it shows
     this.height = 0;
@@ -97,15 +96,8 @@ export class Screen {
     this.dirty = true;
   }
 
-  // The program's output: bytes of the module's memory, copied at once.
-  write(bytes, offset, length) {
-    this.scrollback.append(bytes, offset, length);
-    this.dirty = true;
-  }
-
-  // What the terminal echoes of the typed text, as bytes.
-  echo(bytes) {
-    this.scrollback.append(bytes, 0, bytes.length);
+  // New bytes in the transcript.
+  written() {
     this.dirty = true;
   }
 

@@ -29,6 +29,16 @@ export class Scrollback {
     this.indexed = 0; // lines have been found in the bytes up to here
     this.widestKnown = 0; // the widest kept line in bytes, or -1 once it must be found again
     this.decoder = new TextDecoder();
+    this.hold(Infinity, null);
+  }
+
+  // Keeps the bytes from `place` on in the ring, whether their lines are kept or not, for
+  // as long as that takes no more room than it has: before they would be written over,
+  // release() is called, which copies what it needs and holds no more. The picture reads
+  // the program's drawings here, instead of copying each as it goes by.
+  hold(place, release) {
+    this.held = place;
+    this.release = release;
   }
 
   // Copies length bytes from bytes at offset, which may be a view that is reused.
@@ -45,10 +55,33 @@ export class Scrollback {
 
   // Room in the ring for `more` bytes after those of the kept lines and those not yet read.
   makeRoom(more) {
-    if (this.end + more - this.start(0) <= this.ring.capacity) return;
+    if (this.end + more - this.oldest() <= this.ring.capacity) return;
     this.index();
-    const needed = this.end + more - this.start(0);
-    if (needed > this.ring.capacity) this.ring.grow(this.start(0), this.end, needed);
+    if (this.end + more - this.oldest() > this.ring.capacity && this.held < this.start(0)) {
+      const release = this.release;
+      this.hold(Infinity, null);
+      release();
+    }
+    const needed = this.end + more - this.oldest();
+    if (needed > this.ring.capacity) this.ring.grow(this.oldest(), this.end, needed);
+  }
+
+  // The oldest byte the ring must keep.
+  oldest() {
+    return Math.min(this.start(0), this.held);
+  }
+
+  // The bytes at [from, to), which the ring still holds (kept, or held), as text.
+  textAt(from, to) {
+    const [first, second] = this.ring.stretches(from, to);
+    return this.decoder.decode(
+      second ? this.ring.take(from, to) : this.ring.bytes.subarray(first[0], first[1]),
+    );
+  }
+
+  // A copy of the bytes at [from, to), which the ring still holds.
+  bytesAt(from, to) {
+    return this.ring.take(from, to);
   }
 
   // Kept lines, the line being written included.

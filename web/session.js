@@ -1,11 +1,12 @@
 // A session of the program as the page has it, without the page: the program (program.js),
-// the drawings it has written (drawing.js) and where each node was born (births.js), the
-// tree shown and its step, the line the cursor is on, how far it is through a long input,
-// and what was last said of its answers. No DOM: Node tests it.
+// its transcript as a terminal keeps it (scrollback.js, which the screen shows), the
+// drawings it has written (drawing.js) and where each node was born (births.js), the tree
+// shown and its step, the line the cursor is on, how far it is through a long input, and
+// what was last said of its answers. No DOM: Node tests it.
 //
 // It tells what changed by callbacks, any number for each event: session.on(event, listener).
 //   started              a new session: everything shown of the last one goes
-//   output (bytes, offset, length)   bytes for the transcript: the program's, or the echo
+//   output (bytes, offset, length)   bytes put in the transcript: the program's, or the echo
 //   running (resumed)    the program runs; resumed if it had waited or ended
 //   waiting              it waits for a line
 //   drawn (drawn)        a newer drawing is read: { number, tree, newest }
@@ -23,6 +24,7 @@ import { comparisons, withoutNewest } from "./comparisons.js";
 import { Drawings } from "./drawing.js";
 import { figures } from "./figures.js";
 import { Program } from "./program.js";
+import { Scrollback } from "./scrollback.js";
 import { newestNode, parseDrawing, treeAtStep } from "./tree.js";
 
 const longestPrompt = 1000; // a longer cursor line is no prompt, and is not kept
@@ -50,7 +52,8 @@ export class Session {
   }
 
   reset() {
-    this.drawings.clear();
+    this.transcript = new Scrollback(); // what the terminal's screen shows
+    this.drawings.clear(this.transcript);
     this.births.clear();
     this.drawn = { number: 0, tree: [], newest: -1 }; // the newest drawing read
     this.shown = {
@@ -78,9 +81,10 @@ export class Session {
     this.emit("shown", this.shown);
     const program = (this.program = new Program(this.module(), {
       output: (bytes, offset, length, ends) => {
-        this.drawings.add(bytes, offset, length, ends);
-        this.births.add(bytes, offset, length, ends);
+        const place = this.transcript.end;
         this.transcribe(bytes, offset, length);
+        this.drawings.add(bytes, offset, length, ends, place);
+        this.births.add(bytes, offset, length, ends);
       },
       // a terminal shows standard error too
       error: (bytes, offset, length) => this.transcribe(bytes, offset, length),
@@ -166,6 +170,7 @@ export class Session {
       longer.set(bytes.subarray(offset, end), this.cursorLine.length);
       this.cursorLine = longer;
     } else this.cursorLine = null;
+    this.transcript.append(bytes, offset, length);
     this.emit("output", bytes, offset, length);
   }
 

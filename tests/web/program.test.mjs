@@ -11,6 +11,7 @@ import test from "node:test";
 import { Drawings } from "../../web/drawing.js";
 import { parseDrawing } from "../../web/tree.js";
 import { Program } from "../../web/program.js";
+import { Scrollback } from "../../web/scrollback.js";
 
 const module = await WebAssembly.compile(fs.readFileSync(process.env.QUILLMERE_MODULE));
 const native = (input) => execFileSync(process.env.QUILLMERE_NATIVE, { input, maxBuffer: 1 << 30 });
@@ -20,13 +21,17 @@ const encoder = new TextEncoder();
 // With stopAfter, Stop is pressed once that many bytes have come.
 function session(stopAfter = Infinity) {
   const parts = [],
-    drawings = new Drawings();
+    drawings = new Drawings(),
+    transcript = new Scrollback();
+  drawings.clear(transcript);
   let waited = null,
     written = 0;
   const program = new Program(module, {
     output: (bytes, offset, length, ends) => {
       parts.push(bytes.slice(offset, offset + length));
-      drawings.add(bytes, offset, length, ends);
+      const place = transcript.end;
+      transcript.append(bytes, offset, length);
+      drawings.add(bytes, offset, length, ends, place);
       written += length;
       if (written >= stopAfter) program.stop();
     },
