@@ -71,6 +71,11 @@ export class Births {
     return this.places.length;
   }
 
+  // The node that step k added, as its index in ascending order in the tree right after it.
+  placeAt(k) {
+    return this.places[k - 1];
+  }
+
   // Writes of the program's standard output, as Drawings.add takes them.
   add(bytes, offset, length, ends) {
     let start = offset;

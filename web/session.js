@@ -185,14 +185,22 @@ export class Session {
     if (number <= this.drawn.number) return;
     const started = performance.now();
     const tree = parseDrawing(this.drawings.text(number));
+    this.drawn = { number, tree, newest: this.newestOf(number, tree) };
+    this.emit("drawn", this.drawn);
+    // New output brings the picture back to the latest step.
+    if (!this.held) this.show(number, performance.now() - started);
+  }
+
+  // Drawing number's newest node: where its listing put the value, or, if the listing is
+  // not there to say (a tree that did not grow by one), the node the drawing before lacks.
+  // A deep tree's drawing costs milliseconds to read a second time.
+  newestOf(number, tree) {
+    if (this.births.count >= number && tree.length === number) return this.births.placeAt(number);
     const before =
       this.drawn.number === number - 1
         ? this.drawn.tree
         : parseDrawing(this.drawings.text(number - 1) ?? "");
-    this.drawn = { number, tree, newest: newestNode(before, tree) };
-    this.emit("drawn", this.drawn);
-    // New output brings the picture back to the latest step.
-    if (!this.held) this.show(number, performance.now() - started);
+    return newestNode(before, tree);
   }
 
   // The tree after step k, made at once from the newest drawing and where each of its

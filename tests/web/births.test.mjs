@@ -68,6 +68,7 @@ test("each step's tree, made from the latest, is the program's own drawing at th
     for (let k = 1; k <= steps; k++) {
       const { nodes, newest } = treeAtStep(all.at(-1), born, k);
       assert.deepEqual(shape(nodes), shape(all[k - 1]), `${name}: step ${k}`);
+      assert.equal(births.placeAt(k), newest, `${name}: the newest's place at step ${k}`);
       const before = k > 1 ? all[k - 2] : [];
       // the newest is the node that the drawing before lacked
       assert.ok(
