@@ -176,6 +176,7 @@ export class Picture {
       before = this.current;
     const scale = this.chosenScale();
     const [left, top] = [frame.scrollLeft, frame.scrollTop];
+    const shifted = around !== null ? this.shownLeft() : 0; // a small picture is centred
     this.svg.setAttribute("width", width * scale);
     this.svg.setAttribute("height", height * scale);
     // Values too small to read are left out of sight, so that the shape shows.
@@ -183,7 +184,8 @@ export class Picture {
     this.targets.scaled(scale, width * scale, height * scale);
     this.current = scale;
     if (around !== null) {
-      frame.scrollLeft = ((left + around[0]) / before) * scale - around[0];
+      frame.scrollLeft =
+        ((left - shifted + around[0]) / before) * scale + this.shownLeft() - around[0];
       frame.scrollTop = ((top + around[1]) / before) * scale - around[1];
     } else if (newest !== null) {
       frame.scrollLeft = newest[0] * scale - frame.clientWidth / 2;
@@ -377,15 +379,27 @@ export class Picture {
     if (!outline?.keys || lessMotion.matches) return null;
     const { X, Y, keys } = outline,
       scale = this.current,
-      [left, top] = [this.frame.scrollLeft, this.frame.scrollTop];
+      [left, top] = [this.frame.scrollLeft - this.shownLeft(), this.frame.scrollTop];
     return new Map(keys.map((key, i) => [key, [X[i] * scale - left, Y[i] * scale - top]]));
+  }
+
+  // How far right of the frame's inner edge the picture's left edge is, scrolled or not: it
+  // stands in the middle while it is narrower than the frame. A layout read.
+  shownLeft() {
+    const frame = this.frame;
+    return (
+      this.svg.getBoundingClientRect().left -
+      frame.getBoundingClientRect().left -
+      frame.clientLeft +
+      frame.scrollLeft
+    );
   }
 
   // Each node that stays glides from where it was on screen (`was`) to its place, redrawn
   // each frame with its edges, the way down and the marks.
   glide(work, keys, was, marks) {
     const scale = this.current,
-      [left, top] = [this.frame.scrollLeft, this.frame.scrollTop];
+      [left, top] = [this.frame.scrollLeft - this.shownLeft(), this.frame.scrollTop];
     const from = new Map(
       [...was].map(([key, [cx, cy]]) => [key, [(cx + left) / scale, (cy + top) / scale]]),
     );
