@@ -442,12 +442,12 @@ def glides(page):
     seen, between = followed("45\n")
     check(seen[0] != seen[-1] and between,
           f"the root glides from {seen[0]} to {seen[-1]}, seen on its way: {between[:3]}")
-    # From where it was seen: no frame takes it half the way at once (the picture, centred
-    # in its frame, stands elsewhere once it is narrower).
-    leap = max(math.dist(a, b) for a, b in zip(seen, seen[1:]))
-    check(leap < math.dist(seen[0], seen[-1]) / 2,
-          f"the root moves at most {leap:.0f} px from one frame to the next, of "
-          f"{math.dist(seen[0], seen[-1]):.0f} px in all")
+    # From where it was seen, straight to its place: never off the way (the picture, centred
+    # in its frame, stands elsewhere once it is narrower), however few frames show it.
+    start, end = seen[0], seen[-1]
+    off = max(math.dist(start, p) + math.dist(p, end) - math.dist(start, end) for p in seen)
+    check(off < 2, f"the root keeps to the straight way from where it was to its place "
+                   f"({off:.1f} px longer at most)")
     if page.driver.engine == "chromium":
         page.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
             "features": [{"name": "prefers-reduced-motion", "value": "reduce"}]})
