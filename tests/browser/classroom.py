@@ -34,7 +34,7 @@ def classroom(driver, base, downloads):
                                    (40, (1366, 768), 1, 99), (40, (1024, 768), 1, 99),
                                    (60, (1920, 1080), 0, 999), (40, (390, 844), 1, 99)]:
         phone = size[0] < 600  # seen in the Picture view, a button away from the transcript
-        browser.resize(driver, size)
+        browser.resize_for_next(driver, size)
         page = Page(driver, base + "index.html")
         values = [v % (high - low + 1) + low for v in lcg(count)]
         page.paste("".join(f"{v}\n" for v in values))

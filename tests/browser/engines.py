@@ -62,6 +62,14 @@ def resize(driver, size):
         fit_window(driver, size)
 
 
+def resize_for_next(driver, size):
+    """The page's size for the next page opened: the last one is put away first. WebKitGTK's
+    web process has crashed laying out a phone-sized picture of fifty places again as the
+    window grew to a laptop's."""
+    driver.get("about:blank")
+    resize(driver, size)
+
+
 def fit_window(driver, size):
     """Sizes the window until the page in it has `size` CSS pixels: the window holds the
     browser's own bars too. A window may refuse a size (WebKit's has a least width), so

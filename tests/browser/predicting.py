@@ -281,8 +281,11 @@ def lesson_link(page, base, engine):
     page.driver.get(base + "index.html#predict&seed=x&count=12&from=1&to=99")
     status = "return document.getElementById('status').textContent"
     said = wait_for(lambda: (lambda s: "nothing was typed" in s and s)(page.js(status)), 20)
+    # The program's opening comes once its module runs, which may be after the words.
+    opened = wait_for(lambda: page.js("return window.quillmere?.transcript()") == OPENING, 20)
     check(said == "The link's seed is not a whole number from 0 to 4294967295: nothing was typed."
-          and page.transcript() == OPENING, f"{engine}: a malformed link says what is wrong: {said!r}")
+          and opened, f"{engine}: a malformed link says what is wrong: {said!r}, and the transcript "
+          f"is the opening alone: {opened}")
 
 
 def new_exercise(page, engine):
@@ -319,7 +322,7 @@ def axe_clean(page, state):
 def predicting(driver, base, downloads):
     engine = driver.engine
     for size in [(1280, 800), (1024, 768), (390, 844)]:
-        browser.resize(driver, size)
+        browser.resize_for_next(driver, size)
         page = Page(driver, base + "index.html")
         predicted_session(page, engine, size)
         if size == (1280, 800):
@@ -334,7 +337,7 @@ def predicting(driver, base, downloads):
             axe_clean(page, "a comparison shown")
             figures(page)
         crowded(page, engine, size)
-    browser.resize(driver, (1280, 800))
+    browser.resize_for_next(driver, (1280, 800))
     page = Page(driver, base + "index.html")
     new_exercise(page, engine)
     axe_clean(page, "New exercise open")
