@@ -18,6 +18,7 @@ const space = 32;
 export class Drawings {
   constructor() {
     this.decoder = new TextDecoder();
+    this.release = () => this.copyOut();
     this.clear(null);
   }
 
@@ -29,7 +30,6 @@ export class Drawings {
     this.kept = [0, 1, 2].map(() => ({ from: 0, to: 0, bytes: null, length: 0 }));
     this.count = 0; // drawings begun, the newest kept among them
     this.copying = false; // the newest has begun and not ended
-    this.release = () => this.copyOut();
   }
 
   // Writes of the program's standard output, just put in the transcript at `place`: bytes
@@ -69,7 +69,7 @@ export class Drawings {
   keep(bytes, from, to, shift) {
     const drawing = this.kept[this.count % 3];
     if (drawing.bytes === null) {
-      drawing.to = to + shift; // the bytes just before it are its own
+      drawing.to = to + shift; // still held by the transcript: it now ends there
       return;
     }
     const length = drawing.length + to - from;

@@ -2,9 +2,10 @@
 // few more, drawn as one element each in #transcript, which is made as tall as all kept
 // rows and as wide as the widest, so that every line can be scrolled to and read whole. Of
 // a long row only the columns in view, and some more, are drawn: a deep tree's lines run
-// to thousands of characters. The text field sits at the cursor, after the last row's text. A frame reads no layout: the
-// row height and the character width are measured once, and again when the screen changes
-// size; the scroll position comes from scroll events.
+// to thousands of characters. The text field sits at the cursor, after the last row's
+// text. A frame reads no layout: the row height and the character width are measured
+// once, and again when the screen changes size; the scroll position comes from scroll
+// events.
 const extraRows = 10; // drawn above and below the rows in view
 const extraColumns = 100; // and left and right of the columns in view
 const fieldColumns = 24; // the field's width, where the view has room
