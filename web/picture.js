@@ -438,23 +438,21 @@ export class Picture {
   }
 
   // The next values, outward from the focus: focus, one after, one before, ..., at least
-  // 150 and, after the first, as many more as the frame's few milliseconds allow. The first come at once (only
-  // 30 of an earlier step), the rest once the picture has stood a moment.
+  // 150 and as many more as a few milliseconds allow, the first of them in the task that
+  // drew the rest, so that the frame that shows the picture shows a tree of hundreds whole.
+  // An earlier step's first 30 come at once, the rest once the picture has stood a moment.
   addTexts(work, started = performance.now()) {
     if (work !== this.work) return; // a newer picture has replaced this one
     const { nodes, way, focus } = work,
       { X, Y } = this.outline;
     const added = document.createDocumentFragment();
-    // The first come in the task that drew the rest of the picture: only the first many.
     const began = performance.now(),
-      moving = began < work.settledAt,
-      first = work.placed === 0;
+      moving = began < work.settledAt;
     const more = (count) =>
       moving
         ? count < textsWhileMoving
         : count < textsPerFrame ||
-          (!first &&
-            count < mostTextsPerFrame &&
+          (count < mostTextsPerFrame &&
             (count % 50 !== 0 || performance.now() - began < textsMilliseconds));
     for (let count = 0; more(count) && work.visited < nodes.length; work.step++) {
       const step = work.step,
