@@ -1,14 +1,17 @@
 // A ring of bytes in the memory of a tiny WebAssembly module (bytering.wat) that finds the
 // line feeds in them sixty-four bytes at a time: the scrollback's store. Places are offsets
 // counted from the session's start; the ring holds a span of them no longer than its
-// capacity. No DOM: Node tests it.
+// capacity. Before the ring, in the same memory, a stage where bytes can be written first:
+// from there the module copies them in and counts them in one pass, which costs less than
+// half of what a copy from script and then a count do. No DOM: Node tests it.
 //
 // The module, as wasm-as --enable-simd assembles bytering.wat (a test checks that it does):
 export const assembled =
-  "AGFzbQEAAAABFwNgBH9/f38Bf2AFf39/f38Bf2ABfwF7AwUEAQIAAAUDAQABBxICBm1lbW9yeQIABWZlZWRzAAAKsgIE0QEAAkADQCAAQcAAaiABSw0BIAAQASAAQRBqEAH9UCAAQSBqEAEgAEEwahAB/VD9UP1TBEAgACACIAMgBBACIQQgAEEQaiACIAMgBBACIQQgAEEgaiACIAMgBBACIQQgAEEwaiACIAMgBBACIQQLIABBwABqIQAMAAsACwJAA0AgAEEQaiABSw0BIAAgAiADIAQQAiEEIABBEGohAAwACwALAkADQCAAIAFPDQEgAC0AAEEKRgRAIAAgAiADIAQQAyEECyAAQQFqIQAMAAsACyAECw4AIAD9AAQAQQr9D/0jCzYBAX8gABAB/WQhBAJAA0AgBEUNASAAIARoaiABIAIgAxADIQMgBCAEQQFrcSEEDAALAAsgAwsXACABIAMgAnFBAnRqIAA2AgAgA0EBags=";
+  "AGFzbQEAAAABIQRgBH9/f38Bf2AFf39/f38Bf2AGf39/f39/AX9gAX8BewMGBQECAwAABQMBAAEHHgMGbWVtb3J5AgAFZmVlZHMAAAljb3B5RmVlZHMAAQrIBAXRAQACQANAIABBwABqIAFLDQEgABACIABBEGoQAv1QIABBIGoQAiAAQTBqEAL9UP1Q/VMEQCAAIAIgAyAEEAMhBCAAQRBqIAIgAyAEEAMhBCAAQSBqIAIgAyAEEAMhBCAAQTBqIAIgAyAEEAMhBAsgAEHAAGohAAwACwALAkADQCAAQRBqIAFLDQEgACACIAMgBBADIQQgAEEQaiEADAALAAsCQANAIAAgAU8NASAALQAAQQpGBEAgACACIAMgBBAEIQQLIABBAWohAAwACwALIAQLlAICAX8FeyAAIAJqIQZBCv0PIQsCQANAIABBwABqIAZLDQEgAP0ABAAhByAA/QAEECEIIAD9AAQgIQkgAP0ABDAhCiABIAf9CwQAIAEgCP0LBBAgASAJ/QsEICABIAr9CwQwIAcgC/0jIAggC/0j/VAgCSAL/SMgCiAL/SP9UP1Q/VMEQCABIAMgBCAFEAMhBSABQRBqIAMgBCAFEAMhBSABQSBqIAMgBCAFEAMhBSABQTBqIAMgBCAFEAMhBQsgAEHAAGohACABQcAAaiEBDAALAAsCQANAIAAgBk8NASABIAAtAAA6AAAgAC0AAEEKRgRAIAEgAyAEIAUQBCEFCyAAQQFqIQAgAUEBaiEBDAALAAsgBQsOACAA/QAEAEEK/Q/9Iws2AQF/IAAQAv1kIQQCQANAIARFDQEgACAEaGogASACIAMQBCEDIAQgBEEBa3EhBAwACwALIAMLFwAgASADIAJxQQJ0aiAANgIAIANBAWoL";
 const compiled = new WebAssembly.Module(Uint8Array.from(atob(assembled), (c) => c.charCodeAt(0)));
 const pageBytes = 1 << 16;
 const pieceBytes = 1 << 20; // the most one call looks through
+export const stageBytes = 1 << 20;
 
 export class ByteRing {
   // capacity: a power of two, at least 64 KiB. Where line feeds are is found for the last
@@ -16,21 +19,25 @@ export class ByteRing {
   constructor(capacity, feedsKept) {
     this.feedsKept = feedsKept;
     this.places = new Float64Array(feedsKept);
-    this.slots = 2 ** Math.ceil(Math.log2(feedsKept)); // after the ring, in the same memory
+    this.slots = 2 ** Math.ceil(Math.log2(feedsKept)); // after the stage
+    this.base = stageBytes + Math.ceil(this.slots / 16) * 64; // where the ring starts
     const { exports } = new WebAssembly.Instance(compiled);
     this.memory = exports.memory;
     this.feeds = exports.feeds;
+    this.copyFeeds = exports.copyFeeds;
     this.capacity = 0;
     this.counted = 0; // line feeds counted since the last listing
     this.resize(capacity);
   }
 
+  // The memory grows at its end, where the ring is, so the stage and what it holds stay.
   resize(capacity) {
-    const pages = Math.ceil((capacity + 4 * this.slots) / pageBytes);
+    const pages = Math.ceil((this.base + capacity) / pageBytes);
     this.memory.grow(pages - this.memory.buffer.byteLength / pageBytes);
     this.capacity = capacity;
-    this.bytes = new Uint8Array(this.memory.buffer, 0, capacity);
-    this.found = new Int32Array(this.memory.buffer, capacity, this.slots);
+    this.stage = new Uint8Array(this.memory.buffer, 0, stageBytes);
+    this.found = new Int32Array(this.memory.buffer, stageBytes, this.slots);
+    this.bytes = new Uint8Array(this.memory.buffer, this.base, capacity);
   }
 
   // The one or two stretches of memory that hold [from, to).
@@ -79,12 +86,29 @@ export class ByteRing {
     for (const [start, stop] of this.stretches(from, to))
       for (let at = start; at < stop; at += pieceBytes)
         this.counted = this.feeds(
-          at,
-          Math.min(stop, at + pieceBytes),
-          this.capacity,
+          this.base + at,
+          this.base + Math.min(stop, at + pieceBytes),
+          stageBytes,
           this.slots - 1,
           this.counted,
         );
+  }
+
+  // Stores the first length bytes of the stage at place at, and counts their line feeds as
+  // count() does.
+  putStaged(at, length) {
+    let from = 0;
+    for (const [start, stop] of this.stretches(at, at + length)) {
+      this.counted = this.copyFeeds(
+        from,
+        this.base + start,
+        stop - start,
+        stageBytes,
+        this.slots - 1,
+        this.counted,
+      );
+      from += stop - start;
+    }
   }
 
   // The line feeds counted since the last listing, whose bytes began at `from`: puts the
@@ -95,7 +119,7 @@ export class ByteRing {
       first = from % this.capacity,
       listed = Math.min(written, this.feedsKept);
     for (let i = 0; i < listed; i++) {
-      const at = this.found[(written - listed + i) & (this.slots - 1)];
+      const at = this.found[(written - listed + i) & (this.slots - 1)] - this.base;
       this.places[i] = from + ((at - first + this.capacity) % this.capacity);
     }
     this.counted = 0;

@@ -83,11 +83,14 @@ class Lines {
 export class Program {
   // module: a compiled WebAssembly.Module, or a promise of one: what is typed before it
   // comes is kept, and read once it runs. on: {output(bytes, offset, length, ends) for
-  // standard output, error(bytes, offset, length) for standard error, waiting(), running()}.
-  // Standard output comes in batches, each write copied as it comes and the batch handed on
-  // before the program waits or gives the page a turn: a call per write into the page would
-  // cost more than the bytes. `ends` says where each write in the batch ended, counted from
-  // offset. The bytes are reused afterwards: whoever keeps them copies them.
+  // standard output, error(bytes, offset, length) for standard error, waiting(), running(),
+  // and, if it is given, room()}. Standard output comes in batches, each write copied as it
+  // comes and the batch handed on before the program waits or gives the page a turn: a call
+  // per write into the page would cost more than the bytes. `ends` says where each write in
+  // the batch ended, counted from offset. Each batch is made in what room() returns, a
+  // Uint8Array of a megabyte or more, where whoever keeps the bytes takes them from (no copy
+  // comes between), or else in a buffer of its own. The bytes are reused afterwards: whoever
+  // keeps them copies them.
   constructor(module, on) {
     this.module = module;
     this.on = on;
@@ -98,7 +101,8 @@ export class Program {
     this.waiter = null; // resolves the read that waits
     this.sliceStart = performance.now();
     this.turns = turnTaker();
-    this.batch = new Uint8Array(batchBytes);
+    this.batch = null; // where the batch is made
+    this.ownBatch = null;
     this.batched = 0;
     this.ends = [];
   }
@@ -135,7 +139,9 @@ export class Program {
       this.on.output(bytes, offset, length, [length]);
       return;
     }
-    if (this.batched + length > batchBytes) this.flush();
+    if (this.batched > 0 && this.batched + length > this.batch.length) this.flush();
+    if (this.batched === 0)
+      this.batch = this.on.room?.() ?? (this.ownBatch ??= new Uint8Array(batchBytes));
     this.batch.set(bytes.subarray(offset, offset + length), this.batched);
     this.batched += length;
     this.ends.push(this.batched);

@@ -41,8 +41,23 @@ export class Scrollback {
     this.release = release;
   }
 
-  // Copies length bytes from bytes at offset, which may be a view that is reused.
+  // Where the next bytes may be written before they are appended, room made for as many as
+  // it holds: the ring's stage, from which append() takes them in one pass with their count.
+  // Good until anything else is appended.
+  room() {
+    this.makeRoom(this.ring.stage.length);
+    return this.ring.stage;
+  }
+
+  // Copies length bytes from bytes at offset, which may be a view that is reused: room()'s,
+  // from its start.
   append(bytes, offset, length) {
+    if (bytes === this.ring.stage && offset === 0) {
+      this.makeRoom(length); // made already: this copies nothing out and moves nothing
+      this.ring.putStaged(this.end, length);
+      this.end += length;
+      return;
+    }
     for (let from = offset, stop = offset + length; from < stop;) {
       const part = Math.min(stop - from, pieceBytes);
       this.makeRoom(part);

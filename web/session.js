@@ -86,6 +86,7 @@ export class Session {
         this.drawings.add(bytes, offset, length, ends, place);
         this.births.add(bytes, offset, length, ends);
       },
+      room: () => this.transcript.room(),
       // a terminal shows standard error too
       error: (bytes, offset, length) => this.transcribe(bytes, offset, length),
       waiting: () => this.emit("waiting"),

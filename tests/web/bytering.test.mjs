@@ -1,5 +1,6 @@
-// The ring's line feeds, counted and found sixty-four bytes at a time: against a plain search,
-// for every start and length around the ring's wrap and its blocks' edges.
+// The ring's line feeds, counted and found sixty-four bytes at a time, as bytes are put or
+// copied in from the stage: against a plain search, for every start and length around the
+// ring's wrap and its blocks' edges.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
@@ -14,20 +15,35 @@ test("counts every line feed and lists the last ones, across the wrap and the bl
   const bytes = Uint8Array.from({ length: 80 }, () =>
     (seed = (seed * 48271) % 2147483647) % 4 ? 55 : 10,
   );
-  for (const kept of [1, 5, 100]) {
-    const ring = new ByteRing(1 << 16, kept);
-    for (let from = ring.capacity - 40; from < ring.capacity + 3; from++) {
-      ring.put(from, bytes, 0, bytes.length);
-      for (let length = 0; length <= bytes.length; length++) {
-        const feeds = [];
-        for (let i = 0; i < length; i++) if (bytes[i] === 10) feeds.push(from + i);
-        const where = `${kept} kept, from ${from}, ${length} bytes`;
-        assert.equal(ring.lineFeeds(from, from + length), feeds.length, where);
-        const listed = feeds.slice(-kept);
-        assert.deepEqual([...ring.places.subarray(0, listed.length)], listed, where);
+  const blank = new Uint8Array(bytes.length);
+  // Each way puts the first `length` bytes at `from` and says how many line feeds it found.
+  const ways = {
+    "put, then counted": (ring, from, length) => {
+      ring.put(from, bytes, 0, length);
+      return ring.lineFeeds(from, from + length);
+    },
+    "copied from the stage and counted at once": (ring, from, length) => {
+      ring.stage.set(bytes.subarray(0, length));
+      ring.putStaged(from, length);
+      return ring.list(from);
+    },
+  };
+  for (const [way, put] of Object.entries(ways))
+    for (const kept of [1, 5, 100]) {
+      const ring = new ByteRing(1 << 16, kept);
+      for (let from = ring.capacity - 40; from < ring.capacity + 3; from++) {
+        for (let length = 0; length <= bytes.length; length++) {
+          const feeds = [];
+          for (let i = 0; i < length; i++) if (bytes[i] === 10) feeds.push(from + i);
+          const where = `${way}: ${kept} kept, from ${from}, ${length} bytes`;
+          ring.put(from, blank, 0, blank.length);
+          assert.equal(put(ring, from, length), feeds.length, where);
+          const listed = feeds.slice(-kept);
+          assert.deepEqual([...ring.places.subarray(0, listed.length)], listed, where);
+          assert.deepEqual(ring.take(from, from + length), bytes.subarray(0, length), where);
+        }
       }
     }
-  }
 });
 
 test("grows, keeping what it is asked to keep where it was", () => {

@@ -10,6 +10,17 @@ const append = (back, text) => {
   const bytes = encoder.encode(text);
   back.append(bytes, 0, bytes.length);
 };
+// As the program's batches come: written where the scrollback's room is, then appended.
+const staged = (back, text) => {
+  const bytes = encoder.encode(text);
+  for (let at = 0; at < bytes.length;) {
+    const room = back.room(),
+      part = bytes.subarray(at, at + room.length);
+    room.set(part);
+    back.append(room, 0, part.length);
+    at += part.length;
+  }
+};
 
 test("keeps the most recent lines and counts the ones it drops", () => {
   const back = new Scrollback({ keptLines: 10000 });
@@ -71,21 +82,26 @@ test("read between appends of any size, it keeps and counts as the whole text sa
   let seed = 7;
   const random = (n) => (seed = (seed * 48271) % 2147483647) % n;
   // Lines up to a few kilobytes, in a ring of 64 KiB: it wraps, and grows, many times.
-  for (const keptLines of [1, 3, 50]) {
-    const back = new Scrollback({ keptLines, ringBytes: 1 << 16 });
-    let whole = "";
-    for (let round = 0; round < 300; round++) {
-      let piece = "";
-      for (let n = random(4 * keptLines); n > 0; n--)
-        piece += "x".repeat(random(random(8) ? 5 : 3000)) + (random(3) ? "\n" : "");
-      append(back, piece);
-      whole += piece;
-      if (random(2)) continue; // read only now and then, as frames do
-      const lines = whole.split("\n");
-      const kept = Math.min(lines.length, keptLines + 1);
-      assert.equal(back.text(), lines.slice(-kept).join("\n"), `kept ${keptLines}, round ${round}`);
-      assert.equal(back.dropped, lines.length - kept);
-      assert.equal(back.widest, Math.max(...lines.slice(-kept).map((line) => line.length)));
+  for (const [way, put] of Object.entries({ copied: append, staged }))
+    for (const keptLines of [1, 3, 50]) {
+      const back = new Scrollback({ keptLines, ringBytes: 1 << 16 });
+      let whole = "";
+      for (let round = 0; round < 300; round++) {
+        let piece = "";
+        for (let n = random(4 * keptLines); n > 0; n--)
+          piece += "x".repeat(random(random(8) ? 5 : 3000)) + (random(3) ? "\n" : "");
+        put(back, piece);
+        whole += piece;
+        if (random(2)) continue; // read only now and then, as frames do
+        const lines = whole.split("\n");
+        const kept = Math.min(lines.length, keptLines + 1);
+        assert.equal(
+          back.text(),
+          lines.slice(-kept).join("\n"),
+          `${way}, kept ${keptLines}, round ${round}`,
+        );
+        assert.equal(back.dropped, lines.length - kept);
+        assert.equal(back.widest, Math.max(...lines.slice(-kept).map((line) => line.length)));
+      }
     }
-  }
 });
