@@ -5,12 +5,12 @@
 
 // While the program runs, the picture is redrawn at most this often, and a big one takes at
 // most this share of the time, the first of a run as well, by what its nodes are likely to
-// cost; once it waits, at once. The screen is redrawn at most this
-// often while it runs: a few frames a second are all that can be read of a flood of output,
-// and each costs the browser a layout.
+// cost; once it waits, at once. The screen is redrawn at most this often while it runs: a
+// few frames a second are all that can be read of a flood of output, and each costs the
+// browser a layout (at 50 ms, 1..600 pasted took 5% longer).
 const pictureMilliseconds = 500;
 const pictureShare = 0.1;
-const screenMilliseconds = 50;
+const screenMilliseconds = 100;
 
 export class Pacing {
   // The scheduler, the session, and the views: screen(quiet) draws the screen and what goes
