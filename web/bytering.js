@@ -120,7 +120,7 @@ export class ByteRing {
       listed = Math.min(written, this.feedsKept);
     for (let i = 0; i < listed; i++) {
       const at = this.found[(written - listed + i) & (this.slots - 1)] - this.base;
-      this.places[i] = from + ((at - first + this.capacity) % this.capacity);
+      this.places[i] = from + ((at - first + this.capacity) & (this.capacity - 1));
     }
     this.counted = 0;
     return written;

@@ -20,8 +20,8 @@ export class Scrollback {
     this.keptBytes = keptBytes;
     this.ring = new ByteRing(ringBytes, keptLines + 1);
     this.end = 0; // where the next byte goes, counted from the session's start
-    // Where each kept line starts, in a ring: the last one is the line being written,
-    // which may still be empty.
+    // Where each kept line starts, in a ring whose size is a power of two: the last one is
+    // the line being written, which may still be empty.
     this.starts = new Float64Array(1024);
     this.first = 0; // the ring's index of the oldest kept line
     this.lines = 1; // kept lines, the line being written included
@@ -142,7 +142,7 @@ export class Scrollback {
       this.trim();
       if (this.lines === this.starts.length) this.grow();
     }
-    this.starts[(this.first + this.lines) % this.starts.length] = start;
+    this.starts[(this.first + this.lines) & (this.starts.length - 1)] = start;
     this.lines++;
   }
 
@@ -158,7 +158,7 @@ export class Scrollback {
     let drop = Math.max(0, this.lines - 1 - this.keptLines);
     while (this.lines - drop > 2 && this.end - this.start(drop) > this.keptBytes) drop++;
     if (drop > 0) {
-      this.first = (this.first + drop) % this.starts.length;
+      this.first = (this.first + drop) & (this.starts.length - 1);
       this.lines -= drop;
       this.droppedLines += drop;
       this.widestKnown = -1;
@@ -166,7 +166,7 @@ export class Scrollback {
   }
 
   start(row) {
-    return this.starts[(this.first + row) % this.starts.length];
+    return this.starts[(this.first + row) & (this.starts.length - 1)];
   }
 
   // Row i's bytes, its line end left out.
