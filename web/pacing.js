@@ -23,19 +23,8 @@ export class Pacing {
     this.lastPicture = 0;
     this.lastScreen = 0;
     this.screenQuiet = false; // whether the screen was last drawn with the program quiet
-    this.quietDrawn = false; // and whether nothing has changed since
-    session.on("started", () => (this.screenQuiet = this.quietDrawn = false));
-    session.on("output", () => {
-      this.quietDrawn = false;
-      this.schedule();
-    });
-    // What the program wrote last is drawn as soon as it is quiet, not at the next frame: the
-    // frame then shows it, instead of the one after.
-    for (const event of ["waiting", "ended"])
-      session.on(event, () => {
-        this.quietDrawn = false;
-        this.frames.task(this.paint);
-      });
+    session.on("started", () => (this.screenQuiet = false));
+    for (const event of ["output", "waiting", "ended"]) session.on(event, () => this.schedule());
     session.on("running", (resumed) => this.running(resumed));
   }
 
@@ -53,8 +42,6 @@ export class Pacing {
 
   paintNow() {
     const quiet = this.session.quiet;
-    if (quiet && this.quietDrawn) return; // a frame asked for before it went quiet
-    this.quietDrawn = quiet;
     if (quiet || performance.now() - this.lastScreen >= screenMilliseconds) {
       this.screen(quiet);
       this.screenQuiet = quiet;
