@@ -27,6 +27,7 @@ ENGINES = {"chromium": INSTALL, "firefox": "apt-get install firefox-esr python3-
 
 try:
     from selenium import webdriver
+    from selenium.common.exceptions import WebDriverException
     from selenium.webdriver.chrome.service import Service
 except ImportError:
     webdriver = None
@@ -167,7 +168,16 @@ def chromium(downloads=None, size=(1280, 800), phone=False, logs=False, wait_for
                          "(KHTML, like Gecko) Chrome/130.0 Mobile Safari/537.36"})
     if logs:
         options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
-    driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    # Selenium picks a free port for the driver, which a test starting beside this one can
+    # take first: the driver then exits at once ("IPv4 port not available"), and another try gets
+    # another port.
+    for attempt in range(3):
+        try:
+            driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+            break
+        except WebDriverException as error:
+            if "unexpectedly exited" not in str(error) or attempt == 2:
+                raise
     if not phone:
         fit_window(driver, size)
     if downloads:
