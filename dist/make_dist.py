@@ -120,12 +120,16 @@ def npm_package():
     staging = os.path.join(build, "npm", "quillmere")
     shutil.rmtree(staging, ignore_errors=True)
     os.makedirs(staging)
-    for name, origin in [("cli.mjs", os.path.join(source, "web")), ("wasi.js", os.path.join(source, "web")),
-                         ("quillmere.wasm", web), ("LICENSE", source)]:
+    os.makedirs(os.path.join(staging, "grading"))
+    grading = sorted(os.path.join("grading", name) for name in os.listdir(os.path.join(source, "web", "grading")))
+    scripts = [(name, os.path.join(source, "web")) for name in ["cli.mjs", "wasi.js", "check.mjs", "tree.js",
+                                                                "texts.js", *grading]]
+    for name, origin in scripts + [("quillmere.wasm", web), ("LICENSE", source)]:
         shutil.copyfile(os.path.join(origin, name), os.path.join(staging, name))
     with open(os.path.join(staging, "README.md"), "wb") as f:
         f.write(shipped_readme())
     os.chmod(os.path.join(staging, "cli.mjs"), 0o755)
+    os.chmod(os.path.join(staging, "check.mjs"), 0o755)
     with open(os.path.join(here, "package.json")) as f:
         manifest = json.load(f)
     manifest["version"] = version

@@ -2,7 +2,7 @@
 # Installs the program as a lab machine would get it, without touching this machine:
 #   install_test.sh install BUILD   cmake --install into a temporary prefix
 #   install_test.sh package BUILD   the Debian package, unpacked into a temporary root
-# and runs the installed program on the example dialogue.
+# and runs the installed program on the example dialogue, and quillmere-check on it.
 set -euo pipefail
 mode=$1
 build=$2
@@ -15,10 +15,14 @@ dialogue() {
 }
 installed() {
   [[ -x $1/bin/quillmere ]] || { echo "no $1/bin/quillmere"; exit 1; }
-  for file in share/man/man1/quillmere.1.gz share/doc/quillmere/{copyright,changelog.gz,README.md}; do
+  for file in share/man/man1/quillmere{,-check}.1.gz share/doc/quillmere/{copyright,changelog.gz,README.md}; do
     [[ -f $1/$file ]] || { echo "no $1/$file"; exit 1; }
   done
   dialogue "$1/bin/quillmere"
+  # The grader's tool compares with the program installed beside it: itself is the same.
+  if command -v node >/dev/null; then
+    "$1/bin/quillmere-check" --cases 2 "$1/bin/quillmere" | grep -qx "$1/bin/quillmere: same on all 31 cases"
+  fi
 }
 
 case $mode in

@@ -6,6 +6,6 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 tools=$(cd "$1" && pwd)/node_modules/.bin
 cd "$top"
-"$tools/prettier" --check --log-level=warn 'web/**/*.{js,mjs}' 'tests/web/**/*.mjs' 'bench/**/*.js'
-"$tools/eslint" --config "$tools/../../eslint.config.mjs" --max-warnings=0 web tests/web bench
+"$tools/prettier" --check --log-level=warn 'web/**/*.{js,mjs}' 'tests/web/**/*.mjs' 'tests/grading/**/*.mjs' 'bench/**/*.js'
+"$tools/eslint" --config "$tools/../../eslint.config.mjs" --max-warnings=0 web tests/web tests/grading bench
 echo "the page's JavaScript: formatted, and nothing for ESLint to report"

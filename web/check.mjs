@@ -41,7 +41,13 @@ function fail(message) {
 
 function options(argv) {
   const chosen = { seed: 1, cases: 20, timeout: 5, memory: 1024, jobs: 0, programs: [] };
-  const numeric = { "--seed": "seed", "--cases": "cases", "--timeout": "timeout", "--memory": "memory", "--jobs": "jobs" };
+  const numeric = {
+    "--seed": "seed",
+    "--cases": "cases",
+    "--timeout": "timeout",
+    "--memory": "memory",
+    "--jobs": "jobs",
+  };
   const files = { "--reference": "reference", "--junit": "junit", "--gradescope": "gradescope" };
   for (let i = 0; i < argv.length; i++) {
     let [name, value] = argv[i].startsWith("--") ? argv[i].split(/=(.*)/s) : [argv[i]];
@@ -54,11 +60,15 @@ function options(argv) {
       else {
         const number = Number(value);
         const whole = name !== "--timeout";
-        if (!(number >= 0) || (whole && !Number.isInteger(number)) || (name === "--seed" && number > 0xffffffff))
+        if (
+          !(number >= 0) ||
+          (whole && !Number.isInteger(number)) ||
+          (name === "--seed" && number > 0xffffffff)
+        )
           fail(`${name} takes a ${whole ? "whole " : ""}number, not "${value}"`);
         chosen[numeric[name]] = number;
       }
-    } else if (name === "--") chosen.programs.push(...argv.slice(i + 1)), (i = argv.length);
+    } else if (name === "--") (chosen.programs.push(...argv.slice(i + 1)), (i = argv.length));
     else if (name.startsWith("-") && name !== "-") fail(`unknown option ${name} (see --help)`);
     else chosen.programs.push(argv[i]);
   }
@@ -80,7 +90,10 @@ function runnable(program, what) {
 
 // Quillmere itself: the one installed beside this command, whichever way it was reached.
 function defaultReference() {
-  const candidates = [path.dirname(process.argv[1]), path.dirname(fs.realpathSync(process.argv[1]))];
+  const candidates = [
+    path.dirname(process.argv[1]),
+    path.dirname(fs.realpathSync(process.argv[1])),
+  ];
   for (const folder of candidates)
     for (const name of ["quillmere", "../build/quillmere"]) {
       const file = path.join(folder, name);
@@ -108,7 +121,8 @@ const chosen = options(process.argv.slice(2));
 const reference = chosen.reference ?? defaultReference();
 runnable(reference, "the reference");
 for (const program of chosen.programs) runnable(program, "PROGRAM");
-const width = chosen.jobs || (os.availableParallelism ? os.availableParallelism() : os.cpus().length);
+const width =
+  chosen.jobs || (os.availableParallelism ? os.availableParallelism() : os.cpus().length);
 const workspace = fs.mkdtempSync(path.join(os.tmpdir(), "quillmere-check-"));
 process.on("exit", () => fs.rmSync(workspace, { recursive: true, force: true }));
 for (const signal of ["SIGINT", "SIGTERM", "SIGHUP"]) process.on(signal, () => process.exit(130));
@@ -120,7 +134,8 @@ const limits = {
   folder: workspace,
   outputCap: (expected) => 4 * expected + 65536,
 };
-if (!sandboxed.limits) process.stderr.write("quillmere-check: no prlimit here: runs have no memory limit\n");
+if (!sandboxed.limits)
+  process.stderr.write("quillmere-check: no prlimit here: runs have no memory limit\n");
 
 const progress = process.stderr.isTTY && !chosen.json;
 let finished = 0,
@@ -131,12 +146,19 @@ const tick = () => {
 };
 
 const cases = battery(chosen.seed, chosen.cases);
-const referenceLimits = { ...limits, trusted: true, keep: true, seconds: 120, outputCap: () => Infinity };
+const referenceLimits = {
+  ...limits,
+  trusted: true,
+  keep: true,
+  seconds: 120,
+  outputCap: () => Infinity,
+};
 const expectedOf = new Map(); // input -> Quillmere's output, for the cases and the shrinking
 async function expected(input) {
   if (!expectedOf.has(input)) {
     const result = await run(reference, input, new Uint8Array(0), referenceLimits);
-    if (result.verdict !== "ran") fail(`the reference ${reference} did not run: ${result.verdict} ${result.signal ?? ""}`);
+    if (result.verdict !== "ran")
+      fail(`the reference ${reference} did not run: ${result.verdict} ${result.signal ?? ""}`);
     expectedOf.set(input, new Uint8Array(result.output));
   }
   return expectedOf.get(input);
@@ -146,14 +168,28 @@ async function expected(input) {
 async function check(program, input) {
   const due = await expected(input);
   const ran = await run(program, input, due, limits);
-  const verdict = ran.verdict === "ran" || ran.verdict === "capped" ? (ran.difference ? "differs" : "same") : ran.verdict;
+  const verdict =
+    ran.verdict === "ran" || ran.verdict === "capped"
+      ? ran.difference
+        ? "differs"
+        : "same"
+      : ran.verdict;
   const difference = ran.difference && explain(due, ran.difference);
   return { verdict, signal: ran.signal, capped: ran.verdict === "capped", difference };
 }
-const sameWay = (a, b) => a.verdict === b.verdict && a.signal === b.signal && a.difference?.kind === b.difference?.kind;
+const sameWay = (a, b) =>
+  a.verdict === b.verdict && a.signal === b.signal && a.difference?.kind === b.difference?.kind;
 
 total = cases.length * (chosen.programs.length + 1);
-await pool(cases.map(({ input }) => () => expected(input)), width, tick);
+await pool(
+  cases.map(
+    ({ input }) =>
+      () =>
+        expected(input),
+  ),
+  width,
+  tick,
+);
 const staged = stage(chosen.programs, workspace);
 const jobs = [];
 for (const program of staged) for (const { input } of cases) jobs.push(() => check(program, input));
@@ -162,22 +198,39 @@ if (progress) process.stderr.write("\r\x1b[K");
 
 const results = await Promise.all(
   chosen.programs.map(async (program, p) => {
-    const mine = runs.slice(p * cases.length, (p + 1) * cases.length).map((run, i) => ({ ...run, name: cases[i].name }));
+    const mine = runs
+      .slice(p * cases.length, (p + 1) * cases.length)
+      .map((run, i) => ({ ...run, name: cases[i].name }));
     const failing = mine.filter((run) => run.verdict !== "same");
-    const result = { program, verdict: "same", cases: cases.length, failed: failing.length, runs: mine };
+    const result = {
+      program,
+      verdict: "same",
+      cases: cases.length,
+      failed: failing.length,
+      runs: mine,
+    };
     if (failing.length === 0) return result;
     const first = mine.indexOf(failing[0]);
     const input = await shrink(cases[first].input, async (candidate) =>
       sameWay(await check(staged[p], candidate), failing[0]),
     );
     const shrunk = await check(staged[p], input);
-    return { ...result, ...shrunk, caseName: cases[first].name, input, shrunkFrom: cases[first].input };
+    return {
+      ...result,
+      ...shrunk,
+      caseName: cases[first].name,
+      input,
+      shrunkFrom: cases[first].input,
+    };
   }),
 );
 
 const referenceName = chosen.reference ?? "quillmere";
 for (const result of results)
-  process.stdout.write(chosen.json ? report.json(result, limits) + "\n" : report.text(result, limits, referenceName));
+  process.stdout.write(
+    chosen.json ? report.json(result, limits) + "\n" : report.text(result, limits, referenceName),
+  );
 if (chosen.junit) fs.writeFileSync(chosen.junit, report.junit(results, limits));
-if (chosen.gradescope) fs.writeFileSync(chosen.gradescope, report.gradescope(results, limits, referenceName));
+if (chosen.gradescope)
+  fs.writeFileSync(chosen.gradescope, report.gradescope(results, limits, referenceName));
 process.exitCode = results.every((result) => result.verdict === "same") ? 0 : 1;

@@ -14,7 +14,10 @@ struct Node {
 Node* insert(Node* node, int value) {
     if (node == nullptr) return new Node(value);
 #if defined(FAULT_CRASH_ON_DUPLICATE)
-    if (node->value == value) node = nullptr;
+    if (node->value == value) {
+        volatile Node* missing = nullptr;  // a slip that reads through a null pointer
+        return new Node(missing->value);
+    }
 #endif
 #if defined(FAULT_EQUAL_RIGHT)
     if (node->value > value)

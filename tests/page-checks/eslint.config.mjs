@@ -6,5 +6,5 @@ import globals from "globals";
 export default [
   js.configs.recommended,
   { files: ["web/**/*.js", "bench/**/*.js"], languageOptions: { globals: globals.browser } },
-  { files: ["web/**/*.mjs", "tests/web/**/*.mjs"], languageOptions: { globals: globals.node } },
+  { files: ["web/**/*.mjs", "tests/web/**/*.mjs", "tests/grading/**/*.mjs"], languageOptions: { globals: globals.node } },
 ];

@@ -5,9 +5,8 @@
 // draws are 32-bit integer arithmetic only.
 
 const lines = (...values) => values.map((value) => `${value}\n`).join("");
-const range = (from, to) => Array.from({ length: Math.abs(to - from) + 1 }, (_, i) =>
-  from <= to ? from + i : from - i,
-);
+const range = (from, to) =>
+  Array.from({ length: Math.abs(to - from) + 1 }, (_, i) => (from <= to ? from + i : from - i));
 
 // The deepest chain the battery builds. Every insertion draws the whole chain again, so a
 // chain of n nodes writes about 10n³/6 bytes: 300 nodes make 45 MB.

@@ -19,6 +19,9 @@ export function text(bytes, from = 0, to = bytes.length) {
   return result;
 }
 
+// Where the line that holds position at starts. (A negative start would search from the end.)
+const lineStartOf = (bytes, at) => (at > 0 ? bytes.lastIndexOf(lineFeed, at - 1) + 1 : 0);
+
 // Compares output with the expected bytes as it arrives, keeping only what a report
 // needs: the program's bytes from the start of the first line that differs.
 export class Comparer {
@@ -40,8 +43,7 @@ export class Comparer {
       this.matched += i;
       if (i === chunk.length) return;
       this.differsAt = this.matched;
-      const lineStart = expected.lastIndexOf(lineFeed, this.matched - 1) + 1;
-      this.keep(expected.subarray(lineStart, this.matched));
+      this.keep(expected.subarray(lineStartOf(expected, this.matched), this.matched));
       from = i;
     }
     this.keep(chunk.subarray(from));
@@ -58,9 +60,9 @@ export class Comparer {
   finish() {
     if (this.differsAt < 0 && this.matched === this.expected.length) return null;
     const at = this.differsAt < 0 ? this.matched : this.differsAt;
-    const lineStart = this.expected.lastIndexOf(lineFeed, at - 1) + 1;
+    const lineStart = lineStartOf(this.expected, at);
     let line = 1;
-    for (let i = this.expected.indexOf(lineFeed); i >= 0 && i < lineStart; )
+    for (let i = this.expected.indexOf(lineFeed); i >= 0 && i < lineStart;)
       (line++, (i = this.expected.indexOf(lineFeed, i + 1)));
     if (this.differsAt < 0) return { lineStart, line, gotTail: this.expected.slice(lineStart, at) };
     const gotTail = new Uint8Array(this.keptLength);
@@ -83,14 +85,23 @@ function lineFrom(bytes, start) {
 // that print nothing as signs or codes.
 export function visible(line) {
   return line.replace(/[^\x21-\x7e]/g, (c) =>
-    c === " " ? "·" : c === "\t" ? "⇥" : c === "\r" ? "␍" : c === "\n" ? "↵" : "\\x" + c.charCodeAt(0).toString(16).padStart(2, "0"),
+    c === " "
+      ? "·"
+      : c === "\t"
+        ? "⇥"
+        : c === "\r"
+          ? "␍"
+          : c === "\n"
+            ? "↵"
+            : "\\x" + c.charCodeAt(0).toString(16).padStart(2, "0"),
   );
 }
 
 const quoted = (characters) =>
   characters.length > 60 ? `"${visible(characters.slice(0, 60))}…"` : `"${visible(characters)}"`;
 function some(characters) {
-  if (/^ +$/.test(characters)) return characters.length === 1 ? "a blank" : `${characters.length} blanks`;
+  if (/^ +$/.test(characters))
+    return characters.length === 1 ? "a blank" : `${characters.length} blanks`;
   if (characters === "\r") return "a carriage return (CR)";
   if (characters === "\t") return "a tab";
   return quoted(characters);
@@ -104,8 +115,10 @@ export function lineChange(expected, got) {
   let start = 0;
   while (expected[start] === got[start]) start++;
   let tail = 0;
-  while (tail < Math.min(expected.length, got.length) - start &&
-         expected[expected.length - 1 - tail] === got[got.length - 1 - tail])
+  while (
+    tail < Math.min(expected.length, got.length) - start &&
+    expected[expected.length - 1 - tail] === got[got.length - 1 - tail]
+  )
     tail++;
   const due = expected.slice(start, expected.length - tail),
     had = got.slice(start, got.length - tail);
@@ -115,8 +128,14 @@ export function lineChange(expected, got) {
 }
 
 const sides = { "<": "the root", "/": "a right child", "\\": "a left child" };
-const marks = { "<": "both children", "`": "a left child only", ".": "a right child only", ":": "no children" };
-const ordinal = (n) => `${n}${n % 100 >= 11 && n % 100 <= 13 ? "th" : ["th", "st", "nd", "rd"][n % 10] ?? "th"}`;
+const marks = {
+  "<": "both children",
+  "`": "a left child only",
+  ".": "a right child only",
+  ":": "no children",
+};
+const ordinal = (n) =>
+  `${n}${n % 100 >= 11 && n % 100 <= 13 ? "th" : (["th", "st", "nd", "rd"][n % 10] ?? "th")}`;
 
 // The drawing that holds the line at lineStart, as parseDrawing reads it, and the line's node.
 function drawingNode(expected, lineStart) {
@@ -125,13 +144,17 @@ function drawingNode(expected, lineStart) {
   const to = expected.indexOf(69, lineStart);
   const nodes = parseDrawing(text(expected, from, to < 0 ? expected.length : to));
   let down = 0; // node lines from the drawing's top to this one: larger values come first
-  for (let i = from; i < lineStart; i++) if (expected[i] === lineFeed && expected[i + 1] !== lineFeed) down++;
+  for (let i = from; i < lineStart; i++)
+    if (expected[i] === lineFeed && expected[i + 1] !== lineFeed) down++;
   return { nodes, index: nodes.length - down };
 }
 
 function nodeWords(nodes, index) {
   const node = nodes[index];
-  const parent = node.parent >= 0 ? `, the ${node.side === "/" ? "right" : "left"} child of ${nodes[node.parent].value}` : "";
+  const parent =
+    node.parent >= 0
+      ? `, the ${node.side === "/" ? "right" : "left"} child of ${nodes[node.parent].value}`
+      : "";
   return `the drawing line of ${node.value === undefined ? "?" : node.value} (depth ${node.depth}${node.side === "<" ? ", the root" : parent})`;
 }
 
@@ -142,19 +165,26 @@ function nodeChange(due, had) {
   const [, blanks, prefix, value, mark] = match;
   const changes = [];
   if (blanks !== dueBlanks)
-    changes.push(`${blanks.length} blanks before its prefix where ${dueBlanks.length || "none"} ${dueBlanks.length === 1 ? "is" : "are"} due`);
+    changes.push(
+      `${blanks.length} blanks before its prefix where ${dueBlanks.length || "none"} ${dueBlanks.length === 1 ? "is" : "are"} due`,
+    );
   if (prefix !== duePrefix)
-    changes.push(`the prefix "${prefix}" (${sides[prefix]}) where "${duePrefix}" (${sides[duePrefix]}) is due`);
+    changes.push(
+      `the prefix "${prefix}" (${sides[prefix]}) where "${duePrefix}" (${sides[duePrefix]}) is due`,
+    );
   if (value !== dueValue) changes.push(`the value ${value} where ${dueValue} is due`);
   if (mark !== dueMark)
-    changes.push(`the mark "${mark}" (${marks[mark]}) where "${dueMark}" (${marks[dueMark]}) is due`);
+    changes.push(
+      `the mark "${mark}" (${marks[mark]}) where "${dueMark}" (${marks[dueMark]}) is due`,
+    );
   return changes.join("; ");
 }
 
 // The part of a prompt line at a column: the prompt, a retry text, or the listing.
 function promptLinePart(line, column) {
   if (column < promptText.length) return ["prompt", "the prompt"];
-  let at = promptText.length, retries = 0;
+  let at = promptText.length,
+    retries = 0;
   while (line.startsWith(retry, at)) {
     retries++;
     if (column < at + retry.length)
@@ -163,15 +193,22 @@ function promptLinePart(line, column) {
   }
   const values = line.slice(at).split(", ").slice(0, -1);
   if (values.length === 0)
-    return at === line.length ? ["end", "the end of the output, where input has ended"] : ["listing", "the listing"];
+    return at === line.length
+      ? ["end", "the end of the output, where input has ended"]
+      : ["listing", "the listing"];
   for (const [i, value] of values.entries()) {
-    if (column < at + value.length) return ["listing", `the listing, at its ${ordinal(i + 1)} value, ${value}`];
+    if (column < at + value.length)
+      return ["listing", `the listing, at its ${ordinal(i + 1)} value, ${value}`];
     at += value.length;
     if (column === at) return ["listing", `the listing, at the comma after ${value}`];
-    if (column === at + 1) return ["listing", `the listing, at the blank after the comma after ${value}`];
+    if (column === at + 1)
+      return ["listing", `the listing, at the blank after the comma after ${value}`];
     at += 2;
   }
-  return ["listing", `the listing's end: the line ends after the blank after ${values[values.length - 1]}`];
+  return [
+    "listing",
+    `the listing's end: the line ends after the blank after ${values[values.length - 1]}`,
+  ];
 }
 
 function partWords(expected, lineStart, line, due, column) {
@@ -195,15 +232,27 @@ function partWords(expected, lineStart, line, due, column) {
 // lines without their line end (null where there is none) and 1-based numbers.
 export function explain(expected, difference) {
   const { lineStart, line, gotTail } = difference;
-  const due = lineFrom(expected, lineStart), had = lineFrom(gotTail, 0);
+  const due = lineFrom(expected, lineStart),
+    had = lineFrom(gotTail, 0);
   const report = (column, [kind, words], change) => ({
-    line, column, expected: due && due.text, got: had && had.text, kind, explanation: `${words}: ${change}`,
-    expectedEnds: due ? due.ends : false, gotEnds: had ? had.ends : false,
+    line,
+    column,
+    expected: due && due.text,
+    got: had && had.text,
+    kind,
+    explanation: `${words}: ${change}`,
+    expectedEnds: due ? due.ends : false,
+    gotEnds: had ? had.ends : false,
   });
   const more = (from) =>
     `${some(text(gotTail, from, Math.min(gotTail.length, from + 60)))}${gotTail.length > from + 60 ? " and more" : ""} where nothing more is due`;
   if (!due) return report(1, ["end", "the end of the output, where input has ended"], more(0));
-  if (!had) return report(1, partWords(expected, lineStart, line, due, 0), "the output ends before this line");
+  if (!had)
+    return report(
+      1,
+      partWords(expected, lineStart, line, due, 0),
+      "the output ends before this line",
+    );
   let column = 0;
   while (column < due.text.length && due.text[column] === had.text[column]) column++;
   if (due.text === had.text) {

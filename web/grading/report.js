@@ -55,7 +55,8 @@ export function explanation(result, limits) {
   if (result.verdict === "crash")
     parts.push(`it was ended by ${result.signal} (${signals[result.signal] ?? "a signal"})`);
   if (result.capped) parts.push("it wrote far more than is due, and was stopped");
-  if (result.difference) parts.push(`at line ${result.difference.line}, ${result.difference.explanation}`);
+  if (result.difference)
+    parts.push(`at line ${result.difference.line}, ${result.difference.explanation}`);
   return parts.join("; ");
 }
 
@@ -122,9 +123,11 @@ export function json(result, limits) {
   });
 }
 
+// What XML holds as it is, and what it cannot hold at all (most control characters).
 const xml = (value) =>
-  String(value).replace(/[<>&"\x00-\x08\x0b\x0c\x0e-\x1f]/g, (c) =>
-    ({ "<": "&lt;", ">": "&gt;", "&": "&amp;", '"': "&quot;" })[c] ?? visible(c),
+  String(value).replace(
+    /[<>&"]|[^\t\n\r -\uffff]/g,
+    (c) => ({ "<": "&lt;", ">": "&gt;", "&": "&amp;", '"': "&quot;" })[c] ?? visible(c),
   );
 
 const runWords = (run, limits) => explanation(run, limits) || run.verdict;
@@ -135,13 +138,17 @@ export function junit(results, limits) {
   const total = results.reduce((sum, result) => sum + result.cases, 0);
   lines.push(`<testsuites name="quillmere-check" tests="${total}" failures="${failures}">`);
   for (const result of results) {
-    lines.push(`  <testsuite name="${xml(result.program)}" tests="${result.cases}" failures="${result.failed}">`);
+    lines.push(
+      `  <testsuite name="${xml(result.program)}" tests="${result.cases}" failures="${result.failed}">`,
+    );
     for (const run of result.runs) {
       const head = `    <testcase classname="${xml(result.program)}" name="${xml(run.name)}"`;
       if (run.verdict === "same") lines.push(`${head}/>`);
       else {
         lines.push(`${head}>`);
-        lines.push(`      <failure message="${xml(run.verdict)}">${xml(runWords(run, limits))}</failure>`);
+        lines.push(
+          `      <failure message="${xml(run.verdict)}">${xml(runWords(run, limits))}</failure>`,
+        );
         lines.push("    </testcase>");
       }
     }

@@ -57,7 +57,9 @@ export function run(program, input, expected, limits) {
     );
   const child = spawn(command[0], command.slice(1), {
     cwd: folder,
-    env: { PATH: "/usr/local/bin:/usr/bin:/bin", HOME: folder, LC_ALL: "C" },
+    env: limits.trusted
+      ? process.env
+      : { PATH: "/usr/local/bin:/usr/bin:/bin", HOME: folder, LC_ALL: "C" },
     stdio: ["pipe", "pipe", "ignore"],
     detached: true, // a process group of its own, ended whole
     ...(unprivileged && !limits.trusted ? unprivileged : {}),

@@ -14,10 +14,16 @@ function smaller(value) {
   if (magnitude.length > 9) return [];
   const n = Number(magnitude);
   const found = [];
-  for (let candidate = 0; candidate < n && found.length < 10; candidate = candidate ? candidate * 2 : 1)
+  for (
+    let candidate = 0;
+    candidate < n && found.length < 10;
+    candidate = candidate ? candidate * 2 : 1
+  )
     found.push(candidate);
   for (const candidate of [Math.floor(n / 2), n - 1]) if (candidate < n) found.push(candidate);
-  return [...new Set(found)].map((candidate) => (negative && candidate ? `-${candidate}` : `${candidate}`));
+  return [...new Set(found)].map((candidate) =>
+    negative && candidate ? `-${candidate}` : `${candidate}`,
+  );
 }
 
 export async function shrink(input, fails, tries = 400) {
@@ -25,7 +31,7 @@ export async function shrink(input, fails, tries = 400) {
   let left = tries;
   const attempt = async (candidate) => left-- > 0 && (await fails(candidate.join("")));
   for (let chunk = Math.max(1, lines.length >> 1); chunk >= 1; chunk >>= 1) {
-    for (let at = 0; at < lines.length && left > 0; ) {
+    for (let at = 0; at < lines.length && left > 0;) {
       const candidate = [...lines.slice(0, at), ...lines.slice(at + chunk)];
       if (candidate.length < lines.length && (await attempt(candidate))) lines = candidate;
       else at += chunk;
@@ -33,7 +39,9 @@ export async function shrink(input, fails, tries = 400) {
   }
   // Tokens that read as one value are one value: +7 and 007 are 7.
   const valueOf = (token) => BigInt(token.replace(/^\+/, ""));
-  const values = [...new Set((lines.join("").match(number) ?? []).map((token) => `${valueOf(token)}`))];
+  const values = [
+    ...new Set((lines.join("").match(number) ?? []).map((token) => `${valueOf(token)}`)),
+  ];
   for (const value of values) {
     for (const replacement of smaller(value)) {
       const candidate = lines.map((line) =>
