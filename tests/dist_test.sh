@@ -37,7 +37,8 @@ case $mode in
     listed=$(cd "$build/npm/quillmere" && node_only npm pack --dry-run --json 2>/dev/null |
       node_only node -e 'let t = ""; process.stdin.on("data", (d) => t += d).on("end", () =>
         console.log(JSON.parse(t)[0].files.map((f) => f.path).sort().join(" ")))')
-    expected="LICENSE README.md cli.mjs package.json quillmere.wasm wasi.js"
+    expected="LICENSE README.md check.mjs cli.mjs grading/cases.js grading/difference.js grading/report.js"
+    expected+=" grading/run.mjs grading/shrink.js package.json quillmere.wasm texts.js tree.js wasi.js"
     [[ $listed == "$expected" ]] || { echo "npm pack --dry-run lists: $listed"; exit 1; }
     echo "the package holds: $listed"
     # Its README may point only to the web and to its own sections, as no other file ships.
@@ -54,6 +55,9 @@ case $mode in
     node_only npx --offline --yes --package="$tarball" quillmere <"$source/tests/transcripts/example_dialogue.in" |
       cmp - "$source/tests/transcripts/example_dialogue.out"
     echo "npx: the package's quillmere runs the example dialogue"
+    # Its quillmere-check compares with the quillmere it came with: the native one is the same.
+    node_only "$prefix/bin/quillmere-check" --cases 2 "$build/quillmere" | grep -qx "$build/quillmere: same on all 31 cases"
+    echo "npm install -g: the installed quillmere-check finds the native program the same"
     ;;
   reproducible)
     if [[ -e $source/.git ]]; then
@@ -102,7 +106,7 @@ case $mode in
     done
     # Whoever makes it, every directory of the package is for every user to read.
     modes=$(dpkg-deb -c "$work/tight/build/dist/quillmere_${version}_"*.deb | awk '{ print $1 }' | sort -u)
-    [[ $modes == $'-rw-r--r--\n-rwxr-xr-x\ndrwxr-xr-x' ]] || { echo "the .deb under umask 077 has modes: $modes"; exit 1; }
+    [[ $modes == $'-rw-r--r--\n-rwxr-xr-x\ndrwxr-xr-x\nlrwxrwxrwx' ]] || { echo "the .deb under umask 077 has modes: $modes"; exit 1; }
     echo "made under umask $(umask) (npm ${npms[0]}) and again under 077 (UTC+14, npm ${npms[1]}) and 002" \
       "(UTC-9, npm ${npms[2]}), from fresh copies in $work, $(($(date +%s) - $(stat -c %Y "$dist/SHA256SUMS"))) s" \
       "later: the same files"
