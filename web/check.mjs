@@ -2,15 +2,15 @@
 // quillmere-check: runs students' programs on the dialogue's cases beside Quillmere, byte
 // for byte, shrinks the first case each one fails and says in the dialogue's terms what
 // differs. `quillmere-check --help` tells how; the manual page has the rest.
+import { fork } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
 import { battery } from "./grading/cases.js";
-import { explain } from "./grading/difference.js";
 import * as report from "./grading/report.js";
 import { shrink } from "./grading/shrink.js";
-import { run, sandboxed, stage } from "./grading/run.mjs";
+import { sandboxed, stage } from "./grading/run.mjs";
 
 const usage = `usage: quillmere-check [options] PROGRAM...
 
@@ -132,7 +132,6 @@ const limits = {
   fileBytes: 64 * 1024 * 1024,
   processes: 64,
   folder: workspace,
-  outputCap: (expected) => 4 * expected + 65536,
 };
 if (!sandboxed.limits)
   process.stderr.write("quillmere-check: no prlimit here: runs have no memory limit\n");
@@ -146,36 +145,67 @@ const tick = () => {
 };
 
 const cases = battery(chosen.seed, chosen.cases);
-const referenceLimits = {
-  ...limits,
-  trusted: true,
-  keep: true,
-  seconds: 120,
-  outputCap: () => Infinity,
-};
-const expectedOf = new Map(); // input -> Quillmere's output, for the cases and the shrinking
-async function expected(input) {
-  if (!expectedOf.has(input)) {
-    const result = await run(reference, input, new Uint8Array(0), referenceLimits);
-    if (result.verdict !== "ran")
-      fail(`the reference ${reference} did not run: ${result.verdict} ${result.signal ?? ""}`);
-    expectedOf.set(input, new Uint8Array(result.output));
+const referenceLimits = { ...limits, trusted: true, seconds: 120 };
+
+// The runners, one a job side by side; each job waits for a free one. A runner that dies
+// (a program run as this user may signal it) is replaced, and its run counts as a crash.
+const idle = [];
+const waiting = [];
+let asked = 0;
+function runner() {
+  const child = fork(new URL("./grading/worker.mjs", import.meta.url), [], {
+    serialization: "advanced",
+  });
+  child.on("message", (answer) => {
+    child.job.resolve(answer);
+    child.job = null;
+    release(child);
+  });
+  child.on("exit", () => {
+    if (child.job)
+      child.job.resolve({ verdict: "crash", signal: "SIGKILL", capped: false, difference: null });
+    if (!finishing) release(runner());
+  });
+  return child;
+}
+let finishing = false;
+function release(child) {
+  const next = waiting.shift();
+  if (!next) return idle.push(child);
+  child.job = next;
+  child.send(next.message);
+}
+function ask(program, input, expected, limits) {
+  return new Promise((resolve) => {
+    const job = { resolve, message: { id: asked++, program, input, expected, limits } };
+    const child = idle.pop();
+    if (!child) return waiting.push(job);
+    child.job = job;
+    child.send(job.message);
+  });
+}
+
+for (let i = 0; i < width; i++) idle.push(runner());
+
+// Quillmere's output for each input, in a file: for the cases and what shrinking tries.
+// Two programs may ask at once: each input is run once, and both wait for it.
+const expectedFiles = new Map();
+function expected(input) {
+  if (!expectedFiles.has(input)) {
+    const file = path.join(workspace, `expected-${expectedFiles.size}`);
+    const made = ask(reference, input, null, { ...referenceLimits, keep: file }).then((result) => {
+      if (result.verdict !== "same")
+        fail(`the reference ${reference} did not run: ${result.verdict} ${result.signal ?? ""}`);
+      return file;
+    });
+    expectedFiles.set(input, made);
   }
-  return expectedOf.get(input);
+  return expectedFiles.get(input);
 }
 
 // One program on one input: its verdict, with the first difference explained.
 async function check(program, input) {
-  const due = await expected(input);
-  const ran = await run(program, input, due, limits);
-  const verdict =
-    ran.verdict === "ran" || ran.verdict === "capped"
-      ? ran.difference
-        ? "differs"
-        : "same"
-      : ran.verdict;
-  const difference = ran.difference && explain(due, ran.difference);
-  return { verdict, signal: ran.signal, capped: ran.verdict === "capped", difference };
+  return ask(program, input, await expected(input), limits);
 }
 const sameWay = (a, b) =>
   a.verdict === b.verdict && a.signal === b.signal && a.difference?.kind === b.difference?.kind;
@@ -214,12 +244,15 @@ const results = await Promise.all(
     const input = await shrink(cases[first].input, async (candidate) =>
       sameWay(await check(staged[p], candidate), failing[0]),
     );
+    // What the shrunk input gives, unless it passes now: a failure that came and went with
+    // the machine's load stands as it was seen, on its case.
     const shrunk = await check(staged[p], input);
+    const stands = sameWay(shrunk, failing[0]);
     return {
       ...result,
-      ...shrunk,
+      ...(stands ? shrunk : failing[0]),
       caseName: cases[first].name,
-      input,
+      input: stands ? input : cases[first].input,
       shrunkFrom: cases[first].input,
     };
   }),
@@ -233,4 +266,6 @@ for (const result of results)
 if (chosen.junit) fs.writeFileSync(chosen.junit, report.junit(results, limits));
 if (chosen.gradescope)
   fs.writeFileSync(chosen.gradescope, report.gradescope(results, limits, referenceName));
+finishing = true;
+for (const child of idle) child.kill();
 process.exitCode = results.every((result) => result.verdict === "same") ? 0 : 1;

@@ -25,8 +25,11 @@ const lineStartOf = (bytes, at) => (at > 0 ? bytes.lastIndexOf(lineFeed, at - 1)
 // Compares output with the expected bytes as it arrives, keeping only what a report
 // needs: the program's bytes from the start of the first line that differs.
 export class Comparer {
-  constructor(expected) {
+  // same(a, b), where given, tells at once whether two runs of bytes are equal (Node's
+  // Buffer.compare): most output is, and a byte at a time costs the check its speed.
+  constructor(expected, same = null) {
     this.expected = expected;
+    this.same = same;
     this.matched = 0; // bytes equal so far, while nothing differs
     this.differsAt = -1;
     this.kept = [];
@@ -38,6 +41,11 @@ export class Comparer {
     if (this.differsAt < 0) {
       const expected = this.expected;
       const length = Math.min(chunk.length, expected.length - this.matched);
+      const due = expected.subarray(this.matched, this.matched + length);
+      if (length === chunk.length && this.same && this.same(chunk, due)) {
+        this.matched += length;
+        return;
+      }
       let i = 0;
       while (i < length && chunk[i] === expected[this.matched + i]) i++;
       this.matched += i;

@@ -40,17 +40,75 @@ export function stage(programs, folder) {
   });
 }
 
-// { verdict: "ran" | "timeout" | "crash" | "capped", signal, difference } where difference
-// is null for the expected bytes, else what Comparer.finish gives.
+// Whether two files hold the same bytes, a large piece at a time.
+function sameFiles(one, other) {
+  if (fs.statSync(one).size !== fs.statSync(other).size) return false;
+  const [a, b] = [fs.openSync(one, "r"), fs.openSync(other, "r")];
+  const [x, y] = [Buffer.allocUnsafe(1 << 20), Buffer.allocUnsafe(1 << 20)];
+  try {
+    for (;;) {
+      const got = fs.readSync(a, x, 0, x.length, null);
+      if (got === 0) return true;
+      if (fs.readSync(b, y, 0, got, null) !== got || x.compare(y, 0, got, 0, got) !== 0)
+        return false;
+    }
+  } finally {
+    fs.closeSync(a);
+    fs.closeSync(b);
+  }
+}
+
+// Feeds a file's bytes to the comparer a large piece at a time.
+function feed(file, comparer) {
+  const descriptor = fs.openSync(file, "r");
+  try {
+    for (;;) {
+      const piece = Buffer.allocUnsafe(1 << 20);
+      const got = fs.readSync(descriptor, piece, 0, piece.length, null);
+      if (got === 0) return;
+      comparer.add(piece.subarray(0, got));
+    }
+  } finally {
+    fs.closeSync(descriptor);
+  }
+}
+
+// Runs program on input; `expected` is the file of the bytes due. Resolves to
+// { verdict: "ran" | "timeout" | "crash" | "capped", signal, difference, due }, where
+// difference is null for the expected bytes, else what Comparer.finish gives, and due the
+// expected bytes then. With limits.keep, the output stays in the file limits.keep.
+//
+// Output goes to a file, not a pipe: a program that flushes every line would hand the
+// check a piece per line. The file's size limit is the output cap. And nothing large is
+// held here between runs: each spawn copies this process's page tables, and 90 MB of
+// expected output made every spawn 8 ms slower.
+// The folder each run of this process starts in, made once and emptied after every run.
+let ownFolder = null;
+function emptyFolder(within) {
+  if (!ownFolder) {
+    ownFolder = fs.mkdtempSync(path.join(within ?? os.tmpdir(), "run-"));
+    if (unprivileged) fs.chownSync(ownFolder, unprivileged.uid, unprivileged.gid);
+  }
+  return ownFolder;
+}
+function empty(folder) {
+  for (const name of fs.readdirSync(folder))
+    fs.rmSync(path.join(folder, name), { recursive: true, force: true });
+}
+
 export function run(program, input, expected, limits) {
-  const folder = fs.mkdtempSync(path.join(limits.folder ?? os.tmpdir(), "run-"));
-  if (unprivileged && !limits.trusted) fs.chownSync(folder, unprivileged.uid, unprivileged.gid);
+  const folder = emptyFolder(limits.folder);
+  const outputFile = limits.keep ?? `${folder}.out`;
+  const output = fs.openSync(outputFile, "w+");
+  const expectedLength = expected ? fs.statSync(expected).size : 0;
+  // Far more than is due, yet never too little for a short case: the cap on output.
+  const cap = limits.trusted ? Infinity : 4 * expectedLength + 65536;
   const command = [program];
   if (prlimit && !limits.trusted)
     command.unshift(
       prlimit,
       `--data=${limits.memory}`,
-      `--fsize=${limits.fileBytes}`,
+      `--fsize=${cap}`,
       `--nproc=${limits.processes}`,
       "--core=0",
       "--",
@@ -60,10 +118,11 @@ export function run(program, input, expected, limits) {
     env: limits.trusted
       ? process.env
       : { PATH: "/usr/local/bin:/usr/bin:/bin", HOME: folder, LC_ALL: "C" },
-    stdio: ["pipe", "pipe", "ignore"],
+    stdio: ["pipe", output, "ignore"],
     detached: true, // a process group of its own, ended whole
     ...(unprivileged && !limits.trusted ? unprivileged : {}),
   });
+  fs.closeSync(output);
   const endGroup = () => {
     try {
       process.kill(-child.pid, "SIGKILL");
@@ -71,40 +130,34 @@ export function run(program, input, expected, limits) {
       // already gone
     }
   };
-  const comparer = new Comparer(expected);
-  const cap = limits.outputCap(expected.length);
-  let written = 0;
-  let ended = null; // why the check ended it
-  let chunks = limits.keep ? [] : null;
+  let timedOut = false;
   return new Promise((resolve) => {
     const timer = setTimeout(() => {
-      ended = ended ?? "timeout";
+      timedOut = true;
       endGroup();
     }, limits.seconds * 1000);
-    child.stdout.on("data", (chunk) => {
-      if (ended) return;
-      const room = cap - written;
-      const part = chunk.length > room ? chunk.subarray(0, room) : chunk;
-      written += part.length;
-      comparer.add(part);
-      if (chunks) chunks.push(part);
-      if (chunk.length > room) {
-        ended = "capped";
-        endGroup();
-      }
-    });
     child.stdin.on("error", () => {}); // a program that stops reading early
     child.stdin.end(input);
     const done = (verdict, signal) => {
       clearTimeout(timer);
       endGroup(); // and whatever it left behind
-      fs.rmSync(folder, { recursive: true, force: true });
-      const output = chunks && Buffer.concat(chunks);
-      resolve({ verdict, signal, difference: comparer.finish(), output });
+      empty(folder);
+      let difference = null,
+        due = null;
+      if (expected && !sameFiles(expected, outputFile)) {
+        due = new Uint8Array(fs.readFileSync(expected));
+        const comparer = new Comparer(due, (a, b) => Buffer.compare(a, b) === 0);
+        feed(outputFile, comparer);
+        difference = comparer.finish();
+      }
+      if (!limits.keep) fs.rmSync(outputFile, { force: true });
+      resolve({ verdict, signal, difference, due });
     };
     child.on("error", (error) => done("crash", error.code));
     child.on("close", (status, signal) => {
-      if (ended) done(ended, null);
+      if (timedOut) done("timeout", null);
+      // The file reached its limit: the system ends a program that writes past it.
+      else if (signal === "SIGXFSZ" && fs.statSync(outputFile).size >= cap) done("capped", null);
       else done(signal ? "crash" : "ran", signal);
     });
   });
