@@ -38,7 +38,8 @@ case $mode in
       node_only node -e 'let t = ""; process.stdin.on("data", (d) => t += d).on("end", () =>
         console.log(JSON.parse(t)[0].files.map((f) => f.path).sort().join(" ")))')
     expected="LICENSE README.md check.mjs cli.mjs grading/cases.js grading/difference.js grading/report.js"
-    expected+=" grading/run.mjs grading/shrink.js package.json quillmere.wasm texts.js tree.js wasi.js"
+    expected+=" grading/run.mjs grading/shrink.js grading/worker.mjs package.json quillmere.wasm texts.js tree.js"
+    expected+=" wasi.js"
     [[ $listed == "$expected" ]] || { echo "npm pack --dry-run lists: $listed"; exit 1; }
     echo "the package holds: $listed"
     # Its README may point only to the web and to its own sections, as no other file ships.
