@@ -9,6 +9,7 @@
 // builds them and binds the controls to the session and the session's events to the views;
 // calls go one way, from here down.
 import { walkInWords } from "./answers.js";
+import { checking } from "./checking.js";
 import { Comparing } from "./comparing.js";
 import { showEnded } from "./controls.js";
 import { Exercise } from "./exercise.js";
@@ -284,6 +285,16 @@ saving(
   status,
   () => session.program,
   picture,
+);
+checking(
+  {
+    open: $("check-open"),
+    chooser: $("check-file"),
+    pasted: $("check-pasted"),
+    run: $("check-run"),
+    report: $("check-report"),
+  },
+  () => session.program,
 );
 openFiles(
   { button: $("open-input"), chooser: $("open-file"), dropZone: $("screen") },

@@ -21,7 +21,7 @@ GROUPS = {"loading": "loading", "typing": "typing", "pasting": "pasting", "one_f
           "axe": "yardsticks", "axe_phone": "yardsticks", "lighthouse": "yardsticks", "layout_phone": "phone",
           "travel": "travel", "saving": "saving", "classroom": "classroom", "zoomed": "zoomed",
           "predicting": "predicting", "printing": "printing",
-          "presenting": "presenting"}
+          "presenting": "presenting", "checking": "checking"}
 
 
 def main():
