@@ -19,9 +19,10 @@ installed() {
     [[ -f $1/$file ]] || { echo "no $1/$file"; exit 1; }
   done
   dialogue "$1/bin/quillmere"
-  # The grader's tool compares with the program installed beside it: itself is the same.
+  # The grader's tool compares with the program installed beside it: itself is the same
+  # (with no memory limit, which a sanitized build's program could not start under).
   if command -v node >/dev/null; then
-    "$1/bin/quillmere-check" --cases 2 "$1/bin/quillmere" | grep -qx "$1/bin/quillmere: same on all 31 cases"
+    "$1/bin/quillmere-check" --memory 0 --cases 2 "$1/bin/quillmere" | grep -qx "$1/bin/quillmere: same on all 31 cases"
   fi
 }
 

@@ -22,7 +22,8 @@ differing line is shown and explained.
   --seed N          the random sessions' seed (default 1): the same cases everywhere
   --cases N         how many random sessions (default 20)
   --timeout S       seconds a run may take (default 5)
-  --memory MB       memory a run may take (default 1024)
+  --memory MB       memory a run may take (default 1024; 0: no limit, as a
+                    program built with AddressSanitizer needs)
   --jobs N          runs side by side (default: one a core)
   --reference PROG  the reference (default: the quillmere beside this command)
   --json            one JSON object a program, on its own line

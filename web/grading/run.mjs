@@ -104,10 +104,11 @@ export function run(program, input, expected, limits) {
   // Far more than is due, yet never too little for a short case: the cap on output.
   const cap = limits.trusted ? Infinity : 4 * expectedLength + 65536;
   const command = [program];
+  // No memory limit is 0: a program built with AddressSanitizer reserves terabytes.
   if (prlimit && !limits.trusted)
     command.unshift(
       prlimit,
-      `--data=${limits.memory}`,
+      ...(limits.memory > 0 ? [`--data=${limits.memory}`] : []),
       `--fsize=${cap}`,
       `--nproc=${limits.processes}`,
       "--core=0",
