@@ -130,7 +130,6 @@ for (const signal of ["SIGINT", "SIGTERM", "SIGHUP"]) process.on(signal, () => p
 const limits = {
   seconds: chosen.timeout,
   memory: chosen.memory * 1024 * 1024,
-  fileBytes: 64 * 1024 * 1024,
   processes: 64,
   folder: workspace,
 };
