@@ -11,18 +11,6 @@ from .page import Page, check, native_output, wait_for
 TYPED = "50\n30\n70\n"
 
 
-def put_in(page, element_id, text):
-    """Text landing in a text area as a paste lands."""
-    page.js(f"document.getElementById('{element_id}').focus()")
-    if page.driver.engine == "chromium":
-        page.driver.execute_cdp_cmd("Input.insertText", {"text": text})
-    else:
-        page.js(f"const field = document.getElementById('{element_id}');"
-                "field.setRangeText(arguments[0], field.selectionStart, field.selectionEnd, 'end');"
-                "field.dispatchEvent(new InputEvent('input', {inputType: 'insertFromPaste', bubbles: true}));",
-                text)
-
-
 def choose_file(page, path):
     """A file chosen in Open its output: sent to the chooser by the driver where it can;
     Firefox's driver here cannot, so there the file is handed over as a drop hands it."""
@@ -61,7 +49,7 @@ def checking(driver, base, downloads):
     # A program whose root has the mark of a right child only, pasted.
     wrong = expected.replace("<50<", "<50.")
     line = expected.split("\n").index("<50<") + 1
-    put_in(page, "check-pasted", wrong)
+    page.paste(wrong, "check-pasted")
     page.click("check-run")
     said, seen = verdict_on_screen(page, "")
     check(said == f"The pasted output differs at line {line}, column 4: the drawing line of 50 (depth 0, the root): "

@@ -100,17 +100,18 @@ class Page:
         else:
             ActionChains(self.driver).key_down(Keys.CONTROL).send_keys(key).key_up(Keys.CONTROL).perform()
 
-    def paste(self, text):
-        """Text landing in the focused field as a paste lands, line ends and all: inserted by
-        the browser where its driver can, otherwise as the paste's input event has it."""
-        self.js("document.getElementById('line').focus()")
+    def paste(self, text, field="line"):
+        """Text landing in a field (the session's, unless named) as a paste lands, line ends
+        and all: inserted by the browser where its driver can, otherwise as the paste's input
+        event has it."""
+        self.js("document.getElementById(arguments[0]).focus()", field)
         if self.driver.engine == "chromium":
             self.driver.execute_cdp_cmd("Input.insertText", {"text": text})
         else:
-            self.js("const field = document.getElementById('line');"
+            self.js("const field = document.getElementById(arguments[1]);"
                     "field.setRangeText(arguments[0], field.selectionStart, field.selectionEnd, 'end');"
                     "field.dispatchEvent(new InputEvent('input', {inputType: 'insertFromPaste', bubbles: true}));",
-                    text)
+                    text, field)
 
     def control_v(self, text):
         """A person's paste: text on the browser's clipboard, then Ctrl+V in the focused field.
