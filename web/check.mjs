@@ -103,21 +103,6 @@ function defaultReference() {
   fail("no quillmere beside this command to compare with: give --reference PROGRAM");
 }
 
-// Runs jobs (functions that return promises) with at most `width` at once, in order.
-async function pool(jobs, width, done) {
-  const results = new Array(jobs.length);
-  let next = 0;
-  const worker = async () => {
-    while (next < jobs.length) {
-      const i = next++;
-      results[i] = await jobs[i]();
-      done();
-    }
-  };
-  await Promise.all(Array.from({ length: Math.min(width, jobs.length) }, worker));
-  return results;
-}
-
 const chosen = options(process.argv.slice(2));
 const reference = chosen.reference ?? defaultReference();
 runnable(reference, "the reference");
@@ -211,19 +196,13 @@ const sameWay = (a, b) =>
   a.verdict === b.verdict && a.signal === b.signal && a.difference?.kind === b.difference?.kind;
 
 total = cases.length * (chosen.programs.length + 1);
-await pool(
-  cases.map(
-    ({ input }) =>
-      () =>
-        expected(input),
-  ),
-  width,
-  tick,
-);
+// Every run is asked for at once; the runners take them in turn, in this order.
+const counted = (made) => made.then((result) => (tick(), result));
+await Promise.all(cases.map(({ input }) => counted(expected(input))));
 const staged = stage(chosen.programs, workspace);
-const jobs = [];
-for (const program of staged) for (const { input } of cases) jobs.push(() => check(program, input));
-const runs = await pool(jobs, width, tick);
+const runs = await Promise.all(
+  staged.flatMap((program) => cases.map(({ input }) => counted(check(program, input)))),
+);
 if (progress) process.stderr.write("\r\x1b[K");
 
 const results = await Promise.all(

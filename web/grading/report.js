@@ -5,6 +5,7 @@
 // with verdict "same", "differs", "timeout" or "crash", and difference what
 // difference.js's explain gives for the shrunk input (null where the output was the same).
 import { visible } from "./difference.js";
+import { splitLines } from "./shrink.js";
 
 const signals = {
   SIGSEGV: "a segmentation fault",
@@ -75,7 +76,7 @@ export function text(result, limits, reference) {
   const lines = [
     `${result.program}: ${result.verdict} (failed ${result.failed} of ${result.cases} cases, first "${result.caseName}")`,
   ];
-  const count = (input) => (input.match(/[^\n]*\n|[^\n]+$/g) ?? []).length;
+  const count = (input) => splitLines(input).length;
   const lineCount = (n) => `${n} line${n === 1 ? "" : "s"}`;
   const [before, after] = [count(result.shrunkFrom), count(result.input)];
   lines.push(
@@ -85,7 +86,7 @@ export function text(result, limits, reference) {
         ? `  input, ${lineCount(after)}, its values made smaller:`
         : `  input, shrunk from ${lineCount(before)} to ${after}:`,
   );
-  for (const line of result.input.match(/[^\n]*\n|[^\n]+$/g) ?? ["(empty)"])
+  for (const line of result.input ? splitLines(result.input) : ["(empty)"])
     lines.push(`    ${line === "(empty)" ? line : visible(line)}`);
   lines.push(`  ${explanation(result, limits)}`);
   const difference = result.difference;

@@ -5,7 +5,8 @@
 
 const number = /[-+]?\d+/g;
 
-const splitLines = (input) => input.match(/[^\n]*\n|[^\n]+$/g) ?? [];
+// The input's lines, each with its line end, the last perhaps without.
+export const splitLines = (input) => input.match(/[^\n]*\n|[^\n]+$/g) ?? [];
 
 // Smaller values for v, smallest first.
 function smaller(value) {
